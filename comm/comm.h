@@ -1,0 +1,47 @@
+// The comm front end: the only way to the caller's line. Every operation acts
+// on the port of the last comm_open and goes to the driver in use.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+
+#include "comm/port_table.h"
+
+enum CommDriver : std::uint8_t {
+    FOSSIL = 0,
+    INTERNAL = 1,
+};
+
+struct CommState {
+    CommDriver comm_driver = INTERNAL;
+    std::uint8_t comm_port = 1;
+    std::uint16_t fossil_port = 0;
+    bool comm_open_ok = false;
+    std::uint16_t comm_in_buffer_size = 2048;
+    std::uint16_t comm_out_buffer_size = 2048;
+    bool xfossil = false;
+    // Host line behind COM n (index n - 1), from the control-file key DEVICEn;
+    // empty means the default /dev/ttyS<n-1>.
+    std::array<std::string, 4> devices;
+};
+
+extern CommState comm;
+
+void comm_reset_defaults();
+PortTable comm_get_port_table();
+void comm_set_port_table(const PortTable& table);
+void comm_select_driver(CommDriver driver);
+void comm_open(std::uint8_t port);
+void comm_set_rate(std::uint32_t rate);
+void comm_send_char(std::uint8_t byte);
+std::uint8_t comm_receive_char();
+bool comm_char_waiting();
+bool comm_carrier();
+void comm_drain_output();
+void comm_purge_output();
+void comm_close(std::uint8_t port);
+
+// Door start-up and exit steps: open the port from the door's state, and close it.
+void comm_start();
+void comm_stop();

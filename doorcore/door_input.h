@@ -1,0 +1,15 @@
+// Input from the caller and the local keyboard, with the carrier, time-limit and
+// status-line watch and the sysop's function keys.
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+std::uint8_t get_key();
+std::uint8_t get_text_key();
+std::string read_line();
+bool key_waiting();
+bool get_remote_key(std::uint8_t& key);
+std::int16_t time_left();
+void update_status_line();
+[[noreturn]] void carrier_lost();

@@ -1,0 +1,109 @@
+// The local text console: an 80 x 25 code page 437 text screen kept in memory,
+// the keyboard and Ctrl-Break.
+//
+// The screen model is the truth; a presenter shows it on the host terminal (or
+// nowhere, headless) whenever the program waits (host_wait), so writing to the
+// screen costs no system call. Positions are 1-based and relative to the
+// current window, as on the PC.
+#pragma once
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+constexpr int SCREEN_COLUMNS = 80;
+constexpr int SCREEN_ROWS = 25;
+
+// An attribute byte: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
+constexpr std::uint8_t ATTRIBUTE_BLINK = 0x80;
+
+struct Cell {
+    std::uint8_t character = ' ';
+    std::uint8_t attribute = 0x07;
+};
+
+struct TextWindow {  // absolute screen columns and rows, 1-based, inclusive
+    int left = 1;
+    int top = 1;
+    int right = SCREEN_COLUMNS;
+    int bottom = SCREEN_ROWS;
+};
+
+struct ScreenModel {
+    std::array<Cell, SCREEN_COLUMNS * SCREEN_ROWS> cells{};
+    TextWindow window;
+    int cursor_column = 1;  // absolute
+    int cursor_row = 1;     // absolute
+    std::uint8_t attribute = 0x07;
+    int video_mode = 3;     // 80 x 25 colour text
+    std::uint8_t cursor_start = 6;  // scan lines of the cursor shape (INT 10h 01h)
+    std::uint8_t cursor_end = 7;
+    bool cursor_hidden = false;
+    unsigned bells = 0;     // BEL characters written so far
+
+    Cell& at(int column, int row) { return cells[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
+    const Cell& at(int column, int row) const { return cells[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
+};
+
+// The presenter kinds: the host terminal through ncurses, or none.
+enum class PresenterKind { HEADLESS, TERMINAL };
+
+// Starts the console: a blank screen in light grey on black, window the whole
+// screen. TERMINAL falls back to HEADLESS when there is no controlling terminal.
+void console_start(PresenterKind kind);
+// Presents the screen a last time and gives the host terminal back.
+void console_stop();
+// From now on nothing is shown and no key comes from the host terminal (the
+// caller's line has taken that terminal over).
+void console_go_headless();
+// The kind console_start would choose for this process: TERMINAL when it has
+// a controlling terminal.
+PresenterKind console_default_presenter();
+
+// Screen model, for presenters and tests.
+const ScreenModel& console_screen();
+// Row of the screen (1..25) as its 80 code page 437 bytes.
+std::string console_row_text(int row);
+
+// Window and cursor.
+void console_set_window(int left, int top, int right, int bottom);
+TextWindow console_window();
+void console_clear_window();   // blanks in the current colours, cursor to top left
+void console_clear_to_eol();   // cursor to the window's right edge
+int console_cursor_column();   // relative to the window
+int console_cursor_row();
+void console_goto(int column, int row);  // outside the window: ignored
+
+// Colours: foreground 0..15, 16..31 the same blinking; background 0..7.
+void console_set_fore(int colour);
+void console_set_back(int colour);
+std::uint8_t console_attribute();
+void console_set_attribute(std::uint8_t attribute);
+
+// Writing: BEL sounds, BS one column left, CR to column 1, LF to the next row;
+// every other byte is drawn. Wraps at the window's right edge; a line end or a
+// wrap on the window's last row scrolls the window up one row.
+void console_write_char(char character);
+void console_write_text(std::string_view text);
+void console_write_line(std::string_view text = {});
+
+// Keyboard. An extended key is 0 followed by its scan code on the next read
+// (F1..F10 are 59..68).
+bool console_key_waiting();        // never waits, no system call
+std::uint8_t console_read_key();   // waits, without echo
+// Echoed line input: Backspace erases, Enter ends; at most 126 characters.
+std::string console_read_line();
+// Puts keys into the keyboard buffer (presenters and tests).
+void console_push_key(std::uint8_t key);
+void console_push_keys(std::string_view keys);
+void console_push_extended_key(std::uint8_t scan_code);
+
+// Ctrl-Break: noticed at the next key read or write, which writes "^C" and a
+// line end and ends the program with exit code 255.
+void console_request_break();
+
+// Video mode and cursor shape (INT 10h functions 0Fh, 00h and 01h).
+int console_video_mode();
+void console_set_video_mode(int mode);
+void console_set_cursor_shape(std::uint8_t start, std::uint8_t end);

@@ -1,0 +1,86 @@
+// DOS file services on the host file system.
+//
+// Names are DOS names: "\" and "/" both separate directories, and a component
+// that does not exist with its exact name is looked up without regard to case
+// ("DOOR.SYS" finds door.sys). New files get the name as given.
+//
+// Text files follow the DOS rules: lines are written with CR LF; a line read
+// ends at CR (an LF right after it is skipped) or at a lone LF, and is cut to
+// 255 characters; Ctrl-Z or the end of the data ends the file, after which
+// empty lines are read. A line written to a file opened for appending or
+// writing reaches the file in one write of the whole line with its CR LF, so
+// nodes sharing a file never tear each other's lines.
+//
+// A failing operation raises a run-time error with the exit report's number
+// (2 file not found, 3 path not found, 5 access denied, 100 read past end,
+// 101 write error, 104 not open for input, 105 not open for output, ...); the
+// try_ forms answer that number instead (0 for success).
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+// The host path for a DOS name, found without regard to case where the exact
+// name does not exist; unchanged components where nothing matches.
+std::string resolve_dos_path(std::string_view dos_name);
+
+// A text file variable: closed until opened; a read from a file not open for
+// input is error 104, a write to one not open for output error 105.
+struct TextFile {
+    enum class Mode { CLOSED, INPUT, OUTPUT };
+    Mode mode = Mode::CLOSED;
+    int descriptor = -1;
+    std::string name;
+    std::string input;          // the file's data, up to its end-of-file
+    std::size_t position = 0;   // next byte of input
+    std::string pending;        // output not yet written (part of a line)
+
+    TextFile() = default;
+    TextFile(const TextFile&) = delete;
+    TextFile& operator=(const TextFile&) = delete;
+    ~TextFile();                // closes without raising
+};
+
+void text_open_read(TextFile& file, std::string_view name);    // must exist
+void text_open_append(TextFile& file, std::string_view name);  // must exist; cuts a Ctrl-Z in the last 128 bytes
+void text_create(TextFile& file, std::string_view name);       // empty, replacing any file
+int text_try_open_read(TextFile& file, std::string_view name);
+int text_try_open_append(TextFile& file, std::string_view name);
+int text_try_create(TextFile& file, std::string_view name);
+
+std::string text_read_line(TextFile& file);  // at most 255 characters
+char text_read_char(TextFile& file);
+bool text_eof(TextFile& file);
+void text_write(TextFile& file, std::string_view text);
+void text_write_line(TextFile& file, std::string_view text = {});
+void text_close(TextFile& file);             // everything written is on the disk
+
+// A file of fixed records (PCBOARD.SYS).
+struct RecordFile {
+    int descriptor = -1;
+    RecordFile() = default;
+    RecordFile(const RecordFile&) = delete;
+    RecordFile& operator=(const RecordFile&) = delete;
+    ~RecordFile();
+};
+int record_try_open_read(RecordFile& file, std::string_view name);
+// Reads size bytes; a shorter rest of the file is run-time error 100.
+void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size);
+void record_close(RecordFile& file);
+
+// Directory search: true when an entry matches the name (wildcards * and ?
+// in its last component) and the attribute mask (3Fh: any entry, directories
+// and read-only files included); false on any error.
+constexpr std::uint8_t DOS_ATTRIBUTE_ANY = 0x3F;
+bool dos_find_first(std::string_view name, std::uint8_t attribute_mask);
+
+// A path split into directory (with its trailing "\" or ":"), base name and
+// extension (with its "."); joining the three gives the path again.
+struct PathParts {
+    std::string directory;
+    std::string name;
+    std::string extension;
+};
+PathParts split_path(std::string_view path);

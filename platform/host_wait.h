@@ -1,0 +1,34 @@
+// Waiting on the host.
+//
+// Every wait of the programs ends up here: a millisecond delay, a time slice
+// given up while a key is awaited, a sender that finds its host line full.
+// Before it blocks, whatever has been gathered for the host (the screen for
+// the presenter, bytes for the host lines) is handed over by the registered
+// flushers; while it blocks, the registered inputs (the keyboard, the host
+// lines) are watched and their readers run as soon as they have data.
+//
+// Tests replace the blocking part with a hook, so that a whole run goes on
+// without real time passing.
+#pragma once
+
+#include <functional>
+
+// Watches fd while waiting; on_readable runs when it has data (or hung up).
+// Answers an id for host_wait_remove_input.
+int host_wait_add_input(int fd, std::function<void()> on_readable);
+void host_wait_remove_input(int id);
+
+// Output gathered for the host; every flusher runs before any wait.
+int host_wait_add_flusher(std::function<void()> flush);
+void host_wait_remove_flusher(int id);
+
+// Runs every flusher.
+void host_flush();
+
+// Flushes, then blocks until one of the inputs has data (its reader has run)
+// or max_ms milliseconds have passed.
+void host_wait(unsigned max_ms);
+
+// Test seam: the hook replaces the flush and the blocking of host_wait; an
+// empty hook restores the host's own.
+void set_host_wait_hook(std::function<void(unsigned max_ms)> hook);
