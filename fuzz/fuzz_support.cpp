@@ -1,0 +1,85 @@
+// The shared set-up of the fuzz targets.
+#include "fuzz/fuzz_support.h"
+
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <utility>
+
+#include "comm/comm.h"
+#include "doorcore/door_output.h"
+#include "doorcore/door_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/host_wait.h"
+#include "platform/process.h"
+
+namespace {
+
+std::uint64_t fake_milliseconds = 0;
+std::string refill_keys;
+unsigned refills = 0;
+constexpr unsigned REFILL_LIMIT = 1000;
+
+// The fake host's wait: time moves on, and an empty keyboard is refilled.
+void fake_wait(unsigned max_ms)
+{
+    fake_milliseconds += max_ms == 0 ? 1 : max_ms;
+    if (refill_keys.empty() || console_key_waiting())
+        return;
+    if (++refills > REFILL_LIMIT)
+        throw ProgramEnd(0);
+    console_push_keys(refill_keys);
+}
+
+}  // namespace
+
+// Headless console, a clock that moves only when the door waits, and a
+// scratch directory of its own.
+void fuzz_start()
+{
+    static bool started = false;
+    if (started)
+        return;
+    started = true;
+    char directory[] = "/tmp/ruxslab-fuzz-XXXXXX";
+    if (mkdtemp(directory) == nullptr || chdir(directory) != 0)
+        abort();
+    console_start(PresenterKind::HEADLESS);
+    set_clock_hooks({
+        [] { return TimeOfDay{12, 0, static_cast<int>(fake_milliseconds / 1000 % 60), 0}; },
+        [] { return DosDate{3, 7, 1995}; },
+        [] { return fake_milliseconds; },
+    });
+    set_host_wait_hook(fake_wait);
+    set_command_line({"ruxslab"});
+}
+
+// Writes one file of the scratch directory.
+void fuzz_write_file(const std::string& name, std::string_view data)
+{
+    std::ofstream out(name, std::ios::binary | std::ios::trunc);
+    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+}
+
+// Sets the keys that refill an empty keyboard.
+void fuzz_refill_keys(std::string keys)
+{
+    refill_keys = std::move(keys);
+}
+
+// Runs the part on fresh state and drops the end of the run it may cause.
+void fuzz_run(const std::function<void()>& part)
+{
+    door = DoorState{};
+    door_output = DoorOutputState{};
+    comm = CommState{};
+    door.local_mode = true;
+    refills = 0;
+    try {
+        part();
+    } catch (const ProgramEnd&) {
+    } catch (const RuntimeError&) {
+    }
+}
