@@ -9,6 +9,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -60,11 +61,19 @@ void console_go_headless();
 // The kind console_start would choose for this process: TERMINAL when it has
 // a controlling terminal.
 PresenterKind console_default_presenter();
+// Test seam: the kind console_default_presenter answers from now on, so that
+// a program run in-process never takes the test's own terminal; nullopt puts
+// the controlling-terminal rule back.
+void set_default_presenter(std::optional<PresenterKind> kind);
 
 // Screen model, for presenters and tests.
 const ScreenModel& console_screen();
 // Row of the screen (1..25) as its 80 code page 437 bytes.
 std::string console_row_text(int row);
+// Puts a cell at an absolute place (column 1..80, row 1..25; elsewhere
+// ignored), window, cursor and colours untouched: for the window kit, which
+// saves and restores what its windows cover.
+void console_put_cell(int column, int row, Cell cell);
 
 // Window and cursor.
 void console_set_window(int left, int top, int right, int bottom);

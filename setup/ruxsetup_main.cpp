@@ -1,8 +1,10 @@
-// ruxsetup: the sysop's setup program for the graffiti wall door.
-#include "platform/console.h"
+// ruxsetup: the sysop's setup program for the graffiti wall door. It takes
+// no parameters; run_program turns its end into the exit code.
 #include "platform/process.h"
+#include "setup/setup_menu.h"
 
+// Runs the setup program's main flow.
 int main(int argc, char** argv)
 {
-    return run_program(argc, argv, [] { console_write_line("Rux-Slab Install Program"); });
+    return run_program(argc, argv, setup_main_menu);
 }

@@ -1,0 +1,59 @@
+// Door start-up and exit steps of the comm front end. Before the port is
+// opened the emulated PC's COM ports are wired as the node's control file
+// says (PORTn for the UART's base and IRQ, DEVICEn for the host line); the
+// exit step closes the host lines, after the drain, so a stdio terminal is
+// put back as it was.
+#include "comm/comm.h"
+
+#include "doorcore/door_state.h"
+#include "platform/clock.h"
+#include "platform/com_ports.h"
+#include "platform/console.h"
+
+namespace {
+
+constexpr unsigned FOSSIL_WARNING_PAUSE_MS = 1500;
+
+void wire_com_ports()
+{
+    for (int i = 0; i < COM_PORT_COUNT; ++i)
+        com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, comm.devices[i]);
+}
+
+void warn_fossil_not_initialised()
+{
+    console_write_line();
+    console_write_line("Fossil was not initialized properly! You should change to INTERNAL");
+    console_write_line("communications routines.");
+    delay_ms(FOSSIL_WARNING_PAUSE_MS);
+}
+
+}  // namespace
+
+// Opens the caller's port from the door's state; nothing in local mode.
+void comm_start()
+{
+    if (door.local_mode)
+        return;
+    wire_com_ports();
+    comm_set_port_table(door.port_table);
+    comm_select_driver(door.use_fossil ? FOSSIL : INTERNAL);
+    comm_open(door.port_number);
+    comm_set_rate(door.locked_baud != 0 ? door.locked_baud : door.baud_rate);
+    door.comm_is_open = true;
+    if (door.use_fossil && !comm.comm_open_ok)
+        warn_fossil_not_initialised();
+}
+
+// Drains and closes the port; nothing in local mode.
+void comm_stop()
+{
+    if (door.local_mode)
+        return;
+    if (door.comm_is_open)
+        comm_drain_output();
+    if (!comm.xfossil)
+        comm_close(door.port_number);
+    door.comm_is_open = false;
+    com_ports_release();
+}

@@ -1,0 +1,345 @@
+// The command line and the control file of a node.
+//
+// Deliberate: the command line is read before the control file, so a key
+// overrides the switch for the same field (COMPORT over /C, LOCKBAUD over
+// /B), while /L, applied last, overrides BBSTYPE. Keys and switches are
+// tables; a key or switch outside them is ignored, not an error. DEVICEn
+// takes the whole rest of the line, not its first 80 characters, so that a
+// long device path is never cut into the name of another device.
+#include "config/configuration.h"
+
+#include <algorithm>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include "comm/comm.h"
+#include "config/config_text.h"
+#include "config/number_conversion.h"
+#include "config/startup_error.h"
+#include "console/environment.h"
+#include "doorcore/door_state.h"
+#include "exitlog/exit_report.h"
+#include "platform/dos_file.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr std::size_t SETTING_TEXT_LENGTH = 80;
+constexpr std::size_t CONTROL_SUFFIX_LENGTH = 2;
+constexpr std::string_view FALLBACK_CONTROL_FILE = "dorvex.ctl";
+constexpr std::string_view SAMPLE_SYSOP_FIRST_NAME = "Sample";
+constexpr std::string_view SAMPLE_SYSOP_LAST_NAME = "Sysop";
+constexpr std::string_view SAMPLE_BBS_NAME = "Sample BBS";
+constexpr std::uint8_t LOCAL_BBS_TYPE = 1;
+constexpr std::uint8_t RIP_LOCAL_REQUESTED = 4;
+
+// The texts the reader takes from one setting line.
+struct SettingLine {
+    std::string key;         // first word, upper case
+    std::string value;       // second word, upper case
+    std::string third;       // third word, upper case
+    std::string rest;        // after the key, trimmed, case kept, cut to 80
+    std::string whole_rest;  // the same, not cut
+};
+
+// What the command line leaves for the rest of the reading.
+struct CommandLine {
+    bool local_switch = false;
+    std::string control_suffix;
+};
+
+struct BbsTypeWord {
+    std::string_view word;
+    std::uint8_t code;
+};
+
+constexpr BbsTypeWord BBS_TYPE_WORDS[] = {
+    {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
+    {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
+    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14},
+};
+
+// A control-file word outside the words its key accepts: ends the run.
+[[noreturn]] void invalid_parameter()
+{
+    show_startup_error("Invalid parameter");
+    end_program(NORMAL_TERMINATION);
+}
+
+// BBSTYPE: the code of the word, or the end of the run; a line without a
+// word is ignored.
+void set_bbs_type(const SettingLine& line)
+{
+    if (line.value.empty()) {
+        return;
+    }
+    for (const BbsTypeWord& entry : BBS_TYPE_WORDS) {
+        if (entry.word == line.value) {
+            door.bbs_type = entry.code;
+            return;
+        }
+    }
+    invalid_parameter();
+}
+
+// STATUS: ON or OFF, or the end of the run; a line without a word is
+// ignored.
+void set_status_line(const SettingLine& line)
+{
+    if (line.value.empty()) {
+        return;
+    }
+    if (line.value != "ON" && line.value != "OFF") {
+        invalid_parameter();
+    }
+    door.status_line_on = line.value == "ON";
+}
+
+// PORTn: base address in hexadecimal without a prefix, IRQ in decimal.
+template <std::size_t INDEX>
+void set_port_entry(const SettingLine& line)
+{
+    door.port_table[INDEX].base = static_cast<std::uint16_t>(text_to_number("$" + line.value));
+    door.port_table[INDEX].irq = static_cast<std::uint8_t>(text_to_number(line.third));
+}
+
+// DEVICEn: the host line behind COM n, case kept.
+template <std::size_t INDEX>
+void set_device(const SettingLine& line)
+{
+    comm.devices[INDEX] = line.whole_rest;
+}
+
+struct ControlKey {
+    std::string_view key;
+    void (*apply)(const SettingLine& line);
+};
+
+// A number key: the value word cut to the width of the door field.
+template <auto FIELD>
+void set_number_field(const SettingLine& line)
+{
+    using Field = std::remove_reference_t<decltype(door.*FIELD)>;
+    door.*FIELD = static_cast<Field>(text_to_number(line.value));
+}
+
+// A text key: the rest of the line.
+template <auto FIELD>
+void set_text_field(const SettingLine& line)
+{
+    door.*FIELD = line.rest;
+}
+
+constexpr ControlKey CONTROL_KEYS[] = {
+    {"SYSOPFIRST", set_text_field<&DoorState::sysop_first_name>},
+    {"SYSOPLAST", set_text_field<&DoorState::sysop_last_name>},
+    {"BBSNAME", set_text_field<&DoorState::bbs_name>},
+    {"BBSTYPE", set_bbs_type},
+    {"STATUS", set_status_line},
+    {"FOSSIL", [](const SettingLine&) { door.use_fossil = true; }},
+    {"XFOSSIL", [](const SettingLine&) { door.use_fossil = comm.xfossil = true; }},
+    {"LOCKBAUD", set_number_field<&DoorState::locked_baud>},
+    {"PORT1", set_port_entry<0>},
+    {"PORT2", set_port_entry<1>},
+    {"PORT3", set_port_entry<2>},
+    {"PORT4", set_port_entry<3>},
+    {"STATFORE", set_number_field<&DoorState::status_fore>},
+    {"STATBACK", set_number_field<&DoorState::status_back>},
+    {"MAXTIME", set_number_field<&DoorState::max_time>},
+    {"COLOR", [](const SettingLine&) { door.local_colour = true; }},
+    {"MONO", [](const SettingLine&) { door.local_colour = false; }},
+    {"COLOR1", [](const SettingLine&) { door.dorinfo_color1 = true; }},
+    {"COMPORT", set_number_field<&DoorState::port_number>},
+    {"PAUSECODE", set_text_field<&DoorState::pause_code>},
+    {"DEVICE1", set_device<0>},
+    {"DEVICE2", set_device<1>},
+    {"DEVICE3", set_device<2>},
+    {"DEVICE4", set_device<3>},
+};
+
+struct CommandSwitch {
+    char letter;
+    void (*apply)(std::string_view argument, CommandLine& command_line);
+};
+
+// /P: the directory with "\" at its end.
+void set_drop_file_path(std::string_view argument, CommandLine&)
+{
+    door.drop_file_path = std::string(argument);
+    if (door.drop_file_path.empty() || door.drop_file_path.back() != '\\') {
+        door.drop_file_path += '\\';
+    }
+}
+
+// A number switch: the argument cut to the width of the door field.
+template <auto FIELD>
+void set_number_switch(std::string_view argument, CommandLine&)
+{
+    using Field = std::remove_reference_t<decltype(door.*FIELD)>;
+    door.*FIELD = static_cast<Field>(text_to_number(argument));
+}
+
+// /M: the first two characters of the argument.
+void set_control_suffix(std::string_view argument, CommandLine& command_line)
+{
+    command_line.control_suffix = std::string(cut_text(argument, CONTROL_SUFFIX_LENGTH));
+}
+
+constexpr CommandSwitch COMMAND_SWITCHES[] = {
+    {'B', set_number_switch<&DoorState::locked_baud>},
+    {'C', set_number_switch<&DoorState::port_number>},
+    {'L', [](std::string_view, CommandLine& command_line) { command_line.local_switch = true; }},
+    {'M', set_control_suffix},
+    {'N', set_number_switch<&DoorState::node_number>},
+    {'P', set_drop_file_path},
+    {'R', [](std::string_view, CommandLine&) { door.rip_local = RIP_LOCAL_REQUESTED; }},
+    {'V', [](std::string_view, CommandLine&) { door.local_screen_off = true; }},
+    {'W', [](std::string_view, CommandLine&) { door.keep_network_idle = true; }},
+};
+
+// The values every run starts from, before the command line.
+void set_defaults()
+{
+    door.max_time = 999;
+    door.local_colour = true;
+    door.bbs_type = LOCAL_BBS_TYPE;
+    door.status_line_on = true;
+    door.use_fossil = false;
+    door.dorinfo_color1 = false;
+    door.local_screen_off = false;
+    door.keep_network_idle = false;
+    door.locked_baud = 0;
+    door.sysop_first_name = SAMPLE_SYSOP_FIRST_NAME;
+    door.sysop_last_name = SAMPLE_SYSOP_LAST_NAME;
+    door.bbs_name = SAMPLE_BBS_NAME;
+    door.pause_code = "@PAUSE@";
+}
+
+// One parameter, applied when it is a switch of the table.
+void apply_parameter(const std::string& parameter, CommandLine& command_line)
+{
+    if (parameter.size() < 2 || parameter.front() != '/') {
+        return;
+    }
+    for (const CommandSwitch& entry : COMMAND_SWITCHES) {
+        if (entry.letter == parameter[1]) {
+            entry.apply(std::string_view(parameter).substr(2), command_line);
+            return;
+        }
+    }
+}
+
+// Every parameter from the first to the last, later switches winning.
+CommandLine read_command_line()
+{
+    CommandLine command_line;
+    door.drop_file_path.clear();
+    for (int n = 1; n <= param_count(); ++n) {
+        apply_parameter(upper_case_text(param_str(n)), command_line);
+    }
+    return command_line;
+}
+
+// The control-file name with the suffix put between base name and extension.
+std::string suffixed_name(std::string_view name, std::string_view suffix)
+{
+    PathParts parts = split_path(name);
+    return parts.directory + parts.name + std::string(suffix) + parts.extension;
+}
+
+// The words of a line, split at runs of spaces (a tab belongs to its word).
+std::vector<std::string_view> blank_separated_words(std::string_view text)
+{
+    std::vector<std::string_view> words;
+    std::size_t position = text.find_first_not_of(' ');
+    while (position != std::string_view::npos) {
+        std::size_t end = std::min(text.find(' ', position), text.size());
+        words.push_back(text.substr(position, end - position));
+        position = text.find_first_not_of(' ', end);
+    }
+    return words;
+}
+
+// The word at the index, upper case and cut, or empty.
+std::string setting_word(const std::vector<std::string_view>& words, std::size_t index)
+{
+    if (index >= words.size()) {
+        return {};
+    }
+    return upper_case_text(cut_text(words[index], SETTING_TEXT_LENGTH));
+}
+
+// Key, value, third word and rest of a setting line.
+SettingLine parse_setting_line(std::string_view text)
+{
+    std::vector<std::string_view> words = blank_separated_words(text);
+    std::string_view key_word = words.front();
+    std::size_t key_end = static_cast<std::size_t>(key_word.data() - text.data()) + key_word.size();
+    SettingLine line;
+    line.key = setting_word(words, 0);
+    line.value = setting_word(words, 1);
+    line.third = setting_word(words, 2);
+    line.whole_rest = std::string(trim_blanks(text.substr(key_end)));
+    line.rest = std::string(cut_text(line.whole_rest, SETTING_TEXT_LENGTH));
+    return line;
+}
+
+// True for a comment (";" in column 1 or 2) and for an empty or blank line.
+bool is_skipped_line(std::string_view text)
+{
+    bool comment = (text.size() > 0 && text[0] == ';') || (text.size() > 1 && text[1] == ';');
+    return comment || trim_blanks(text).empty();
+}
+
+// One line of the control file, applied through the first matching key.
+void apply_control_line(std::string_view text)
+{
+    if (is_skipped_line(text)) {
+        return;
+    }
+    SettingLine line = parse_setting_line(text);
+    for (const ControlKey& entry : CONTROL_KEYS) {
+        if (entry.key == line.key) {
+            entry.apply(line);
+            return;
+        }
+    }
+}
+
+// Opens the named control file or else "dorvex.ctl"; when neither opens the
+// missing-file message is shown and the file stays closed.
+void open_control_file(TextFile& file, const std::string& name)
+{
+    if (text_try_open_read(file, name) == 0 ||
+        text_try_open_read(file, FALLBACK_CONTROL_FILE) == 0) {
+        return;
+    }
+    show_startup_error("Configuration file, " + name + ", is missing!");
+}
+
+// Every line of the control file; on a file that never opened, the first
+// end-of-file test is run-time error 104.
+void read_control_lines(TextFile& file)
+{
+    while (!text_eof(file)) {
+        apply_control_line(text_read_line(file));
+    }
+}
+
+}  // namespace
+
+// Defaults, command line, control file, then /L.
+void read_configuration(std::string_view control_file_name)
+{
+    set_defaults();
+    CommandLine command_line = read_command_line();
+    std::string name = suffixed_name(control_file_name, command_line.control_suffix);
+    TextFile file;
+    open_control_file(file, name);
+    read_control_lines(file);
+    text_close(file);
+    if (command_line.local_switch) {
+        door.bbs_type = LOCAL_BBS_TYPE;
+    }
+}

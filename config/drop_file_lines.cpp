@@ -1,0 +1,121 @@
+// Reading a text drop file by its table of line rules, and the rules that
+// several formats share.
+//
+// Deliberate: lines are read only up to the last line a format names, and
+// lines missing at the end read as empty, so a short file gives empty names
+// and zero numbers instead of an error.
+#include <algorithm>
+#include <string>
+
+#include "config/drop_file.h"
+#include "config/drop_file_readers.h"
+#include "config/number_conversion.h"
+#include "doorcore/door_state.h"
+#include "platform/console.h"
+
+// Shows the format's line and opens its file, or ends the run.
+void open_drop_text_file(TextFile& file, const DropFileFormat& format)
+{
+    if (!format.line_shown.empty()) {
+        console_write_line(format.line_shown);
+    }
+    if (text_try_open_read(file, door.drop_file_path + std::string(format.file_name)) != 0) {
+        drop_error(format.message);
+    }
+}
+
+// Lines 1 to the last named, each through its rules.
+void read_drop_lines(TextFile& file, std::span<const LineRule> rules)
+{
+    int last_line = 0;
+    for (const LineRule& rule : rules) {
+        last_line = std::max(last_line, rule.line);
+    }
+    for (int line = 1; line <= last_line; ++line) {
+        std::string text = text_read_line(file);
+        for (const LineRule& rule : rules) {
+            if (rule.line == line) {
+                rule.take(text);
+            }
+        }
+    }
+}
+
+// A whole text drop file by its rules.
+void read_text_drop_file(const DropFileFormat& format, std::span<const LineRule> rules)
+{
+    TextFile file;
+    open_drop_text_file(file, format);
+    read_drop_lines(file, rules);
+    text_close(file);
+}
+
+// The line as the caller's rate (32-bit).
+void take_baud_rate(std::string_view text)
+{
+    door.baud_rate = static_cast<std::uint32_t>(text_to_number(text));
+}
+
+// The line as the serial port (8-bit).
+void take_port_number(std::string_view text)
+{
+    door.port_number = static_cast<std::uint8_t>(text_to_number(text));
+}
+
+// The line as the security level (16-bit).
+void take_security_level(std::string_view text)
+{
+    door.security_level = static_cast<std::uint16_t>(text_to_number(text));
+}
+
+// The line as the minutes left (16-bit).
+void take_time_left(std::string_view text)
+{
+    door.time_left_minutes = static_cast<std::uint16_t>(text_to_number(text));
+}
+
+// The whole line as the first name.
+void take_first_name(std::string_view text)
+{
+    door.user_first_name = std::string(text);
+}
+
+// The whole line as the last name.
+void take_last_name(std::string_view text)
+{
+    door.user_last_name = std::string(text);
+}
+
+// The line split into both names, case kept.
+void take_full_name(std::string_view text)
+{
+    FullName name = split_name(text);
+    door.user_first_name = name.first;
+    door.user_last_name = name.last;
+}
+
+// The line split into both names in upper case.
+void take_upper_case_full_name(std::string_view text)
+{
+    FullName name = split_name(text, {.to_upper_case = true});
+    door.user_first_name = name.first;
+    door.user_last_name = name.last;
+}
+
+// The port; port 0 makes the caller local.
+void take_port_local_when_zero(std::string_view text)
+{
+    take_port_number(text);
+    if (door.port_number == 0) {
+        door.local_mode = true;
+    }
+}
+
+// The rate; rate 0 makes the caller local.
+void take_baud_rate_local_when_zero(std::string_view text)
+{
+    take_baud_rate(text);
+    if (door.baud_rate == 0) {
+        door.local_mode = true;
+    }
+}

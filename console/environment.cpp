@@ -1,0 +1,295 @@
+// Environment detection: the multitasker, the time-slice release, the RIP
+// query, the local cursor shape, and the text and file helpers.
+//
+// Deliberate choices: every test is the DOS, BIOS or multiplex call a real PC
+// answers, made through the platform's software interrupts, so the logic
+// stays the same whatever the platform emulates. The kinds of multitasker are
+// one table (value, name, message, release); a value outside it idles through
+// INT 28h. The RIP reply is collected for a fixed number of short passes
+// rather than until a deadline, so the wait depends on nothing but the
+// millisecond delay.
+#include "console/environment.h"
+
+#include <algorithm>
+
+#include "comm/comm.h"
+#include "doorcore/door_input.h"
+#include "doorcore/door_output.h"
+#include "doorcore/door_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/dos_file.h"
+#include "platform/software_interrupts.h"
+
+bool dv_aware = false;
+
+namespace {
+
+constexpr std::uint8_t INT_VIDEO = 0x10;
+constexpr std::uint8_t INT_EQUIPMENT = 0x11;
+constexpr std::uint8_t INT_SYSTEM = 0x15;
+constexpr std::uint8_t INT_DOS = 0x21;
+constexpr std::uint8_t INT_DOS_IDLE = 0x28;
+constexpr std::uint8_t INT_MULTIPLEX = 0x2F;
+
+// DESQview installation check: a set-date call with an impossible date.
+constexpr std::uint16_t DESQVIEW_CHECK_AX = 0x2B01;
+constexpr std::uint16_t DESQVIEW_CHECK_CX = 0x4445;  // "DE"
+constexpr std::uint16_t DESQVIEW_CHECK_DX = 0x5351;  // "SQ"
+constexpr std::uint8_t DESQVIEW_ABSENT_AL = 0xFF;
+// DESQview API pause: begin critical call sequence, pause, end it.
+constexpr std::array<std::uint16_t, 3> DESQVIEW_PAUSE_SEQUENCE = {0x101A, 0x1000, 0x1025};
+
+constexpr std::uint16_t WINDOWS_CHECK_AX = 0x1600;
+constexpr std::array<std::uint8_t, 4> WINDOWS_NOT_ENHANCED_AL = {0x00, 0x01, 0x80, 0xFF};
+constexpr std::uint16_t RELEASE_SLICE_AX = 0x1680;
+
+constexpr std::uint16_t DOS_VERSION_AX = 0x3000;
+constexpr std::uint16_t TRUE_VERSION_AX = 0x3306;
+constexpr std::uint16_t WINDOWS_NT_TRUE_VERSION_BX = 0x3205;  // 5.50
+constexpr std::array<std::uint8_t, 2> OS2_MAJOR_VERSIONS = {10, 20};
+constexpr std::uint8_t TRUE_VERSION_FIRST_MAJOR = 5;
+constexpr std::uint8_t TRUE_VERSION_LAST_MAJOR = 9;
+
+constexpr std::uint16_t EGA_INFORMATION_AX = 0x1200;
+constexpr std::uint8_t EGA_INFORMATION_BL = 0x10;
+constexpr std::uint16_t FONT_INFORMATION_AX = 0x1130;
+constexpr std::uint8_t EQUIPMENT_VIDEO_SHIFT = 4;
+constexpr std::uint8_t EQUIPMENT_VIDEO_MASK = 0x03;
+constexpr std::uint8_t EQUIPMENT_VIDEO_MONOCHROME = 3;
+constexpr std::uint16_t MDA_CHAR_HEIGHT = 14;
+constexpr std::uint16_t CGA_CHAR_HEIGHT = 8;
+constexpr std::uint16_t SET_CURSOR_SHAPE_AX = 0x0100;
+constexpr std::uint16_t CURSOR_HIDDEN_CX = 0x2000;
+
+constexpr std::string_view RIP_COLOUR_RESET = "\x1b[0;30m\r\n";
+constexpr std::string_view RIP_QUERY = "\x1b[!";
+constexpr std::string_view RIP_ANSWER = "RIP";
+constexpr unsigned RIP_SETTLE_MS = 222;
+constexpr unsigned RIP_PASS_MS = 2;
+constexpr int RIP_LAST_PASS = 666;
+constexpr int RIP_ENOUGH_CHARACTERS = 13;
+constexpr int RIP_RELEASE_EVERY = 50;
+constexpr std::size_t MAX_TEXT = 255;
+
+constexpr int REPORT_FORE = 2;
+constexpr int REPORT_BACK = 0;
+
+// An interrupt with only AX set.
+Registers interrupt_with_ax(std::uint8_t number, std::uint16_t ax)
+{
+    Registers registers{};
+    registers.ax = ax;
+    software_interrupt(number, registers);
+    return registers;
+}
+
+template <std::size_t N>
+bool is_one_of(std::uint8_t value, const std::array<std::uint8_t, N>& values)
+{
+    return std::find(values.begin(), values.end(), value) != values.end();
+}
+
+// Windows in enhanced mode answers the multiplex check.
+bool windows_enhanced_running()
+{
+    std::uint8_t answer = interrupt_with_ax(INT_MULTIPLEX, WINDOWS_CHECK_AX).al();
+    return !is_one_of(answer, WINDOWS_NOT_ENHANCED_AL);
+}
+
+// The kind told by the DOS version and, from DOS 5 on, the true version.
+MultitaskerKind kind_from_dos_version()
+{
+    std::uint8_t major = interrupt_with_ax(INT_DOS, DOS_VERSION_AX).al();
+    if (is_one_of(major, OS2_MAJOR_VERSIONS))
+        return MT_OS2;
+    if (major < TRUE_VERSION_FIRST_MAJOR || major > TRUE_VERSION_LAST_MAJOR)
+        return MT_NONE;
+    Registers true_version = interrupt_with_ax(INT_DOS, TRUE_VERSION_AX);
+    if (true_version.bx == WINDOWS_NT_TRUE_VERSION_BX)
+        return MT_WINDOWS_NT;
+    if (true_version.bl() >= TRUE_VERSION_FIRST_MAJOR)
+        return MT_DOS5_NETWORK;
+    return MT_NONE;
+}
+
+// The DESQview pause, in DESQview's calling sequence.
+void desqview_pause()
+{
+    if (!dv_aware)
+        return;
+    for (std::uint16_t ax : DESQVIEW_PAUSE_SEQUENCE)
+        interrupt_with_ax(INT_SYSTEM, ax);
+}
+
+// One character of the caller's reply, or 0 when none came.
+std::uint8_t rip_reply_character()
+{
+    std::uint8_t character = 0;
+    if (get_remote_key(character))
+        door.last_key_remote = true;
+    return character;
+}
+
+// Collects the caller's answer to the RIP query.
+std::string collect_rip_reply()
+{
+    std::string reply;
+    int passes = 0;
+    int received = 0;
+    do {
+        ++passes;
+        if (!comm_carrier())
+            carrier_lost();
+        std::uint8_t character = rip_reply_character();
+        if (character != 0) {
+            if (reply.size() < MAX_TEXT)
+                reply += static_cast<char>(character);
+            ++received;
+        } else if (passes % RIP_RELEASE_EVERY == 0) {
+            release_time_slice();
+        }
+        delay_ms(RIP_PASS_MS);
+    } while (passes <= RIP_LAST_PASS && received <= RIP_ENOUGH_CHARACTERS);
+    return reply;
+}
+
+}  // namespace
+
+// The table entry of a kind; unknown kinds idle as MT_NONE.
+const MultitaskerKindEntry& multitasker_kind_entry(std::uint8_t kind)
+{
+    return kind < MULTITASKER_KINDS.size() ? MULTITASKER_KINDS[kind] : MULTITASKER_KINDS[MT_NONE];
+}
+
+// Whether DESQview answers its installation check.
+bool desqview_check()
+{
+    Registers registers{};
+    registers.ax = DESQVIEW_CHECK_AX;
+    registers.cx = DESQVIEW_CHECK_CX;
+    registers.dx = DESQVIEW_CHECK_DX;
+    software_interrupt(INT_DOS, registers);
+    return registers.al() != DESQVIEW_ABSENT_AL;
+}
+
+// The multitasker or operating system the door runs under, kinds 0..5.
+std::uint8_t detect_multitasker()
+{
+    if (desqview_check())
+        return MT_DESQVIEW;
+    if (windows_enhanced_running())
+        return MT_WINDOWS;
+    return kind_from_dos_version();
+}
+
+// The multitasker's name on the local screen, in green for both screens.
+void report_multitasker()
+{
+    set_colour(REPORT_FORE, REPORT_BACK);
+    console_write_line(multitasker_kind_entry(door.multitasker).message);
+    release_time_slice();
+}
+
+// Gives the rest of the time slice back, as the multitasker understands it.
+void release_time_slice()
+{
+    switch (multitasker_kind_entry(door.multitasker).release) {
+    case TimeSliceRelease::DESQVIEW_PAUSE:
+        desqview_pause();
+        break;
+    case TimeSliceRelease::MULTIPLEX_RELEASE:
+        interrupt_with_ax(INT_MULTIPLEX, RELEASE_SLICE_AX);
+        break;
+    case TimeSliceRelease::DOS_IDLE:
+        interrupt_with_ax(INT_DOS_IDLE, 0);
+        break;
+    }
+}
+
+// Asks the caller's terminal whether it speaks RIP.
+bool detect_rip()
+{
+    if (door.local_mode)
+        return false;
+    send_raw(RIP_COLOUR_RESET);
+    console_write_line();
+    console_write_line("Checking for RIP");
+    send_raw(RIP_QUERY);
+    delay_ms(RIP_SETTLE_MS);
+    bool is_rip = collect_rip_reply().starts_with(RIP_ANSWER);
+    if (is_rip) {
+        console_write_line("Rip Detected");
+        rip_reply_character();
+    }
+    write_line();
+    return is_rip;
+}
+
+// The kind of video adapter of the local screen.
+VideoAdapter video_adapter()
+{
+    Registers registers{};
+    registers.ax = EGA_INFORMATION_AX;
+    registers.bx = EGA_INFORMATION_BL;
+    software_interrupt(INT_VIDEO, registers);
+    if (registers.bl() != EGA_INFORMATION_BL)
+        return registers.bh() == 0 ? VIDEO_EGA_COLOUR : VIDEO_EGA_MONOCHROME;
+    std::uint8_t equipment = interrupt_with_ax(INT_EQUIPMENT, 0).al();
+    bool monochrome =
+        (equipment >> EQUIPMENT_VIDEO_SHIFT & EQUIPMENT_VIDEO_MASK) == EQUIPMENT_VIDEO_MONOCHROME;
+    return monochrome ? VIDEO_MDA : VIDEO_CGA;
+}
+
+// Scan lines per character cell of the local screen.
+std::uint16_t char_height()
+{
+    switch (video_adapter()) {
+    case VIDEO_MDA:
+        return MDA_CHAR_HEIGHT;
+    case VIDEO_CGA:
+        return CGA_CHAR_HEIGHT;
+    default:
+        return interrupt_with_ax(INT_VIDEO, FONT_INFORMATION_AX).cx;
+    }
+}
+
+// Hides the local hardware cursor.
+void cursor_hide()
+{
+    Registers registers{};
+    registers.ax = SET_CURSOR_SHAPE_AX;
+    registers.cx = CURSOR_HIDDEN_CX;
+    software_interrupt(INT_VIDEO, registers);
+}
+
+// The local cursor as an underline in the cell's last two scan lines.
+void cursor_normal()
+{
+    std::uint16_t height = char_height();
+    Registers registers{};
+    registers.ax = SET_CURSOR_SHAPE_AX;
+    registers.cx = Registers::word(static_cast<std::uint8_t>(height - 2),
+                                   static_cast<std::uint8_t>(height - 1));
+    software_interrupt(INT_VIDEO, registers);
+}
+
+// The text with a..z in upper case; everything else, and the length, kept.
+std::string upper_case_text(std::string_view text)
+{
+    std::string result(text);
+    for (char& character : result)
+        if (character >= 'a' && character <= 'z')
+            character = static_cast<char>(character - 'a' + 'A');
+    return result;
+}
+
+// Whether the file can be opened for reading; it is closed again at once.
+bool file_readable(std::string_view file_name)
+{
+    TextFile file;
+    if (text_try_open_read(file, file_name) != 0)
+        return false;
+    text_close(file);
+    return true;
+}

@@ -1,0 +1,162 @@
+// The door's main flow and its menu.
+//
+// Deliberate choices:
+// - The title box and the menu are fixed coded lines kept as data, written in
+//   order; a key that is no choice simply draws the whole screen again.
+// - The ANSI file of a pair is shown only to callers in ANSI mode; RIP and
+//   music callers get the plain copy, which their terminals show safely.
+#include "door/main_flow.h"
+
+#include <array>
+#include <string_view>
+
+#include "door/colour_codes.h"
+#include "door/wall.h"
+#include "doorcore/door_input.h"
+#include "doorcore/door_output.h"
+#include "doorcore/door_start.h"
+#include "doorcore/door_state.h"
+#include "doorcore/show_file.h"
+#include "exitlog/exit_report.h"
+
+std::string caller_full_name;
+
+namespace {
+
+constexpr std::size_t FULL_NAME_LIMIT = 60;
+
+constexpr std::string_view TITLE_BORDER =
+    "                `@ **************************************************";
+
+constexpr std::array<std::string_view, 5> TITLE_BOX = {
+    TITLE_BORDER,
+    "                `@ *             `!Rux-Slab Grafitti Wall             `@*",
+    "                `@ *                  `3Version 2.00                 `@ *",
+    "                `@ *                                                *",
+    TITLE_BORDER,
+};
+
+constexpr std::string_view MENU_HEADING = "                    `!What would you like to do?";
+
+constexpr std::array<std::string_view, 6> MENU_ENTRIES = {
+    "                     `![`$A`!]    -    Add a Line",
+    "                     `![`$R`!]    -    Read Grafitti",
+    "                     `![`$L`!]    -    Read Last Line",
+    "                     `![`$I`!]    -    Instructions",
+    "                     `![`$O`!]    -    Read Old Grafitti",
+    "                     `![`$Q`!]    -    Quit",
+};
+
+// An empty line of the screens: a line holding one blank.
+void empty_line()
+{
+    write_line(" ");
+}
+
+// The file of a pair that suits the caller's terminal.
+const std::string& file_for_terminal(const std::string& ansi_file, const std::string& ascii_file)
+{
+    return door.graphics_mode == GRAPHICS_ANSI ? ansi_file : ascii_file;
+}
+
+// Read Grafitti and Read Old Grafitti: a wall file, then the key prompt.
+void show_wall_screen(const std::string& ansi_file, const std::string& ascii_file)
+{
+    set_colour(15, 0);
+    clear_screen();
+    show_file(file_for_terminal(ansi_file, ascii_file));
+    empty_line();
+    write_coded_line("        `%Press any Key to Continue");
+    wait_any_key();
+}
+
+// Read Last Line: the lines of the latest add-line dialogue.
+void show_last_line_screen()
+{
+    set_colour(15, 0);
+    clear_screen();
+    empty_line();
+    show_file(file_for_terminal(wall_paths.ansi_last_line, wall_paths.ascii_last_line));
+    empty_line();
+    write_coded_line("        `$Press Any Key to Continue");
+    wait_any_key();
+}
+
+// Instructions: the help file in the door directory.
+void show_instructions_screen()
+{
+    set_colour(14, 0);
+    clear_screen();
+    empty_line();
+    show_file(wall_paths.door_directory + "RUXSLAB.HLP");
+    empty_line();
+    write_coded_line("                 `%Press Any Key to Continue");
+    empty_line();
+    wait_any_key();
+}
+
+// The title box and the menu, from a clear screen.
+void draw_menu()
+{
+    clear_screen();
+    empty_line();
+    for (std::string_view line : TITLE_BOX) {
+        write_coded_line(line);
+    }
+    empty_line();
+    empty_line();
+    write_coded_line(MENU_HEADING);
+    empty_line();
+    for (std::string_view entry : MENU_ENTRIES) {
+        write_coded_line(entry);
+    }
+    empty_line();
+    empty_line();
+}
+
+// Runs the action of a menu key; any other key does nothing.
+void run_menu_choice(char menu_choice)
+{
+    switch (menu_choice) {
+    case 'R':
+    case 'r':
+        show_wall_screen(wall_paths.ansi_wall, wall_paths.ascii_wall);
+        break;
+    case 'A':
+    case 'a':
+        add_lines();
+        break;
+    case 'L':
+    case 'l':
+        show_last_line_screen();
+        break;
+    case 'O':
+    case 'o':
+        show_wall_screen(wall_paths.ansi_old_wall, wall_paths.ascii_old_wall);
+        break;
+    case 'I':
+    case 'i':
+        show_instructions_screen();
+        break;
+    default:
+        break;
+    }
+}
+
+}  // namespace
+
+// The door program: start-up, then the menu until the caller quits.
+void ruxslab_main_flow()
+{
+    install_exit_report();
+    door_start("RUX.CTL");
+    caller_full_name = (door.user_first_name + " " + door.user_last_name).substr(0, FULL_NAME_LIMIT);
+    char menu_choice = ' ';
+    read_path_list();
+    while (menu_choice != 'Q' && menu_choice != 'q') {
+        draw_menu();
+        menu_choice = static_cast<char>(get_key());
+        run_menu_choice(menu_choice);
+    }
+    end_program(NORMAL_TERMINATION);
+}

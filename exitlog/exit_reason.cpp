@@ -1,0 +1,36 @@
+// Exit reasons: the texts of an exit code, the line shown for a normal end,
+// and end_program, the one way a Part ends the run.
+#include <string>
+
+#include "doorcore/door_output.h"
+#include "exitlog/exit_report.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr const char* NORMAL_TERMINATION_TEXT = "Normal Termination";
+constexpr int ERRORLEVEL_MASK = 0xFF;
+
+}  // namespace
+
+// Ends the run with the exit code; never returns.
+void end_program(int code)
+{
+    exit_program(code);
+}
+
+// "Normal Termination" for 0, otherwise the code in decimal.
+std::string exit_reason_text(int code)
+{
+    if (code == NORMAL_TERMINATION)
+        return NORMAL_TERMINATION_TEXT;
+    return std::to_string(code);
+}
+
+// Tells the caller and the local screen of a normal end (by the errorlevel
+// the BBS sees); nothing for any other end.
+void show_exit_reason(int code)
+{
+    if ((code & ERRORLEVEL_MASK) == NORMAL_TERMINATION)
+        write_line(exit_reason_text(NORMAL_TERMINATION));
+}

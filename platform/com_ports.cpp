@@ -1,0 +1,226 @@
+// The COM port wiring of the emulated PC. Deliberate choices: lines open
+// lazily, so an unused COM port never opens its tty; a failed open is not
+// retried, so polling a dead port costs no system call; two UARTs on one IRQ
+// drive its line together (wired OR); at an address two ports share, the
+// lower COM number answers.
+#include "platform/com_ports.h"
+
+#include <array>
+
+#include "platform/console.h"
+#include "platform/host_line.h"
+#include "platform/interrupt_controller.h"
+#include "platform/port_bus.h"
+
+namespace {
+
+enum class LineState { UNTRIED, OPEN, FAILED };
+enum class LineOwner { NONE, UART, FOSSIL };
+
+struct ComPort {
+    std::uint16_t base = 0;
+    std::uint8_t irq = 0;
+    std::string device;
+    UartModel uart;
+    std::unique_ptr<HostLine> line;
+    LineState state = LineState::UNTRIED;
+    LineOwner owner = LineOwner::NONE;
+};
+
+struct StandardPort {
+    std::uint16_t base;
+    std::uint8_t irq;
+};
+
+// The PC's own COM1..COM4.
+constexpr std::array<StandardPort, COM_PORT_COUNT> STANDARD_PORTS = {{
+    {0x3F8, 4},
+    {0x2F8, 3},
+    {0x3E8, 4},
+    {0x2E8, 3},
+}};
+
+std::array<ComPort, COM_PORT_COUNT> make_standard_ports()
+{
+    std::array<ComPort, COM_PORT_COUNT> ports;
+    for (std::size_t i = 0; i < ports.size(); ++i) {
+        ports[i].base = STANDARD_PORTS[i].base;
+        ports[i].irq = STANDARD_PORTS[i].irq;
+    }
+    return ports;
+}
+
+// Never destroyed: lines are closed by com_ports_release, not at static
+// destruction, whose order against the host wait's registry is unknown.
+std::array<ComPort, COM_PORT_COUNT>& com_ports =
+    *new std::array<ComPort, COM_PORT_COUNT>(make_standard_ports());
+
+bool valid_com_number(int com_number)
+{
+    return com_number >= 1 && com_number <= COM_PORT_COUNT;
+}
+
+std::string device_of(const ComPort& port, int index)
+{
+    return port.device.empty() ? "/dev/ttyS" + std::to_string(index) : port.device;
+}
+
+// Opens the line once; the reason of a failure goes to the local screen.
+HostLine* open_line(int index)
+{
+    ComPort& port = com_ports[index];
+    if (port.state == LineState::UNTRIED) {
+        std::string failure;
+        port.line = open_host_line(device_of(port, index), failure);
+        port.state = port.line ? LineState::OPEN : LineState::FAILED;
+        if (!port.line)
+            console_write_line("COM" + std::to_string(index + 1) + " line not opened: " + failure);
+    }
+    return port.line.get();
+}
+
+// The IRQ line is up while any UART wired to it has its output up.
+void update_irq(std::uint8_t irq)
+{
+    bool high = false;
+    for (const ComPort& port : com_ports)
+        high = high || (port.irq == irq && port.uart.interrupt_output);
+    pic_set_line(irq, high);
+}
+
+void on_uart_line_event(int index)
+{
+    uart_model_line_event(com_ports[index].uart);
+    update_irq(com_ports[index].irq);
+    deliver_interrupts();
+}
+
+// The UART takes the line the first time it is touched.
+void attach_to_uart(int index)
+{
+    ComPort& port = com_ports[index];
+    if (port.owner != LineOwner::NONE || port.state == LineState::FAILED)
+        return;
+    HostLine* line = open_line(index);
+    if (line == nullptr)
+        return;
+    port.owner = LineOwner::UART;
+    line->set_listener([index] { on_uart_line_event(index); });
+    uart_model_attach(port.uart, line);
+    update_irq(port.irq);
+}
+
+// The COM port whose UART answers at an address, or -1.
+int port_at(std::uint16_t address)
+{
+    for (int i = 0; i < COM_PORT_COUNT; ++i)
+        if (address >= com_ports[i].base && address < com_ports[i].base + UART_REGISTER_COUNT)
+            return i;
+    return -1;
+}
+
+void close_line(ComPort& port)
+{
+    if (port.owner == LineOwner::UART)
+        uart_model_attach(port.uart, nullptr);
+    port.line.reset();
+    port.state = LineState::UNTRIED;
+    port.owner = LineOwner::NONE;
+    update_irq(port.irq);
+}
+
+}  // namespace
+
+// Wires COM n anew.
+void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device)
+{
+    if (!valid_com_number(com_number))
+        return;
+    ComPort& port = com_ports[com_number - 1];
+    close_line(port);
+    std::uint8_t old_irq = port.irq;
+    port.uart = UartModel{};
+    port.base = base;
+    port.irq = irq;
+    port.device = device;
+    update_irq(old_irq);
+}
+
+// The PC as it left the factory.
+void com_ports_reset()
+{
+    com_ports_release();
+    com_ports = make_standard_ports();
+    for (const StandardPort& port : STANDARD_PORTS)
+        update_irq(port.irq);
+}
+
+// Every line flushed and closed.
+void com_ports_release()
+{
+    for (ComPort& port : com_ports)
+        close_line(port);
+}
+
+// A UART register read.
+std::optional<std::uint8_t> com_ports_read(std::uint16_t address)
+{
+    int index = port_at(address);
+    if (index < 0)
+        return std::nullopt;
+    attach_to_uart(index);
+    ComPort& port = com_ports[index];
+    std::uint8_t value = uart_model_read(port.uart, address - port.base);
+    update_irq(port.irq);
+    return value;
+}
+
+// A UART register write.
+bool com_ports_write(std::uint16_t address, std::uint8_t value)
+{
+    int index = port_at(address);
+    if (index < 0)
+        return false;
+    attach_to_uart(index);
+    ComPort& port = com_ports[index];
+    uart_model_write(port.uart, address - port.base, value);
+    update_irq(port.irq);
+    return true;
+}
+
+// The FOSSIL takes COM n's line.
+HostLine* com_ports_fossil_line(int com_number)
+{
+    if (!valid_com_number(com_number))
+        return nullptr;
+    int index = com_number - 1;
+    ComPort& port = com_ports[index];
+    if (port.owner == LineOwner::FOSSIL)
+        return port.line.get();
+    HostLine* line = open_line(index);
+    if (line == nullptr)
+        return nullptr;
+    if (port.owner == LineOwner::UART)
+        uart_model_attach(port.uart, nullptr);
+    port.owner = LineOwner::FOSSIL;
+    line->set_listener({});
+    update_irq(port.irq);
+    return line;
+}
+
+// A test's line in COM n.
+void com_ports_use_line(int com_number, std::unique_ptr<HostLine> line)
+{
+    if (!valid_com_number(com_number))
+        return;
+    ComPort& port = com_ports[com_number - 1];
+    close_line(port);
+    port.line = std::move(line);
+    port.state = port.line ? LineState::OPEN : LineState::FAILED;
+}
+
+// COM n's UART.
+const UartModel& com_ports_uart(int com_number)
+{
+    return com_ports[valid_com_number(com_number) ? com_number - 1 : 0].uart;
+}

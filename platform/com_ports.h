@@ -1,0 +1,42 @@
+// The COM ports of the emulated PC: which UART sits at which base address
+// and IRQ, and which host line is plugged into it.
+//
+// The wiring follows the node's control file (PORTn for base and IRQ,
+// DEVICEn for the line); unwired ports are the PC's standard COM1..COM4 on
+// /dev/ttyS0..3. A line is opened the first time its UART is touched or the
+// FOSSIL asks for it, once: a line that cannot be opened is reported on the
+// local screen and leaves the port with nothing plugged in. A line serves
+// either the UART or the FOSSIL, whichever took it.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "platform/uart_model.h"
+
+class HostLine;
+
+inline constexpr int COM_PORT_COUNT = 4;
+
+// COM n (1..4) at a base and IRQ, behind a DEVICEn value (empty: /dev/ttyS<n-1>).
+// Rewiring closes the port's line and gives it a fresh UART.
+void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device);
+// Standard wiring, every line closed, fresh UARTs.
+void com_ports_reset();
+// Flushes and closes every line; the wiring stays.
+void com_ports_release();
+
+// Register access to the UART at a port address; none there: nullopt / false.
+std::optional<std::uint8_t> com_ports_read(std::uint16_t port);
+bool com_ports_write(std::uint16_t port, std::uint8_t value);
+
+// The line of COM n for the FOSSIL (the UART lets go of it), or null when it
+// cannot be opened.
+HostLine* com_ports_fossil_line(int com_number);
+
+// Test seam: plugs a line of the test's into COM n in place of its device.
+void com_ports_use_line(int com_number, std::unique_ptr<HostLine> line);
+// The UART of COM n, for tests.
+const UartModel& com_ports_uart(int com_number);

@@ -1,0 +1,416 @@
+// The local text console: the 80 x 25 screen model with its window, cursor and
+// colours, the write rules, the keyboard buffer and Ctrl-Break.
+//
+// Deliberate choices:
+// - The model is the truth and writing to it costs no system call; the
+//   presenter shows it only when the program waits.
+// - A wrap happens as soon as the window's last column is written, so writing
+//   the bottom right cell of a window scrolls it, as on the PC.
+// - The break flag is a sig_atomic_t: the TERMINAL presenter sets it from its
+//   SIGINT handler. It is cleared before "^C" is written, so the exit handlers
+//   that write afterwards are not broken again.
+// - Backspace in line input also steps back over a wrap, so a line longer than
+//   its window row is erased cleanly.
+#include "platform/console.h"
+
+#include <algorithm>
+#include <csignal>
+#include <deque>
+#include <initializer_list>
+
+#include "platform/host_wait.h"
+#include "platform/presenter.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr char BELL = 0x07;
+constexpr char BACKSPACE = 0x08;
+constexpr char LINE_FEED = 0x0A;
+constexpr char CARRIAGE_RETURN = 0x0D;
+constexpr std::uint8_t EXTENDED_KEY = 0;
+constexpr std::uint8_t ENTER_KEY = 0x0D;
+constexpr std::uint8_t BACKSPACE_KEY = 0x08;
+constexpr std::uint8_t FIRST_PRINTABLE_KEY = 0x20;
+constexpr std::size_t READ_LINE_LIMIT = 126;
+constexpr int BREAK_EXIT_CODE = 255;
+constexpr unsigned KEY_WAIT_MS = 100;
+
+constexpr std::uint8_t FOREGROUND_BITS = 0x0F;
+constexpr std::uint8_t BACKGROUND_BITS = 0x70;
+constexpr int BACKGROUND_SHIFT = 4;
+constexpr int BLINKING_FOREGROUND = 0x10;
+constexpr int BACKGROUND_COLOURS = 0x07;
+
+struct ConsoleState {
+    ScreenModel screen;
+    std::deque<std::uint8_t> keyboard;
+    PresenterKind presenter = PresenterKind::HEADLESS;
+    std::optional<PresenterKind> default_presenter;
+};
+
+ConsoleState console;
+volatile std::sig_atomic_t break_requested = 0;
+
+// Blanks columns from..to of a row in the current colours.
+void blank_row(int row, int from, int to)
+{
+    ScreenModel& screen = console.screen;
+    for (int column = from; column <= to; ++column)
+        screen.at(column, row) = {' ', screen.attribute};
+}
+
+// Moves the window's rows up by one and blanks its last row.
+void scroll_window_up()
+{
+    ScreenModel& screen = console.screen;
+    const TextWindow& window = screen.window;
+    for (int row = window.top; row < window.bottom; ++row)
+        for (int column = window.left; column <= window.right; ++column)
+            screen.at(column, row) = screen.at(column, row + 1);
+    blank_row(window.bottom, window.left, window.right);
+}
+
+// Line feed: the next row, or a scroll on the window's last row.
+void next_row()
+{
+    ScreenModel& screen = console.screen;
+    if (screen.cursor_row < screen.window.bottom)
+        ++screen.cursor_row;
+    else
+        scroll_window_up();
+}
+
+// Draws a glyph at the cursor and moves on, wrapping at the right edge.
+void draw(std::uint8_t byte)
+{
+    ScreenModel& screen = console.screen;
+    screen.at(screen.cursor_column, screen.cursor_row) = {byte, screen.attribute};
+    if (screen.cursor_column < screen.window.right) {
+        ++screen.cursor_column;
+        return;
+    }
+    screen.cursor_column = screen.window.left;
+    next_row();
+}
+
+// Writes one byte by the write rules, without looking for a break.
+void write_byte(char character)
+{
+    ScreenModel& screen = console.screen;
+    switch (character) {
+    case BELL:
+        ++screen.bells;
+        break;
+    case BACKSPACE:
+        screen.cursor_column = std::max(screen.cursor_column - 1, screen.window.left);
+        break;
+    case CARRIAGE_RETURN:
+        screen.cursor_column = screen.window.left;
+        break;
+    case LINE_FEED:
+        next_row();
+        break;
+    default:
+        draw(static_cast<std::uint8_t>(character));
+    }
+}
+
+// Acts on a pending Ctrl-Break: "^C", a line end, exit code 255.
+void notice_break()
+{
+    if (!break_requested)
+        return;
+    break_requested = 0;
+    for (char character : {'^', 'C', CARRIAGE_RETURN, LINE_FEED})
+        write_byte(character);
+    exit_program(BREAK_EXIT_CODE);
+}
+
+// Steps the cursor back over the last echoed character (across a wrap) and
+// blanks it.
+void erase_echoed_character()
+{
+    ScreenModel& screen = console.screen;
+    if (screen.cursor_column > screen.window.left) {
+        --screen.cursor_column;
+    } else if (screen.cursor_row > screen.window.top) {
+        --screen.cursor_row;
+        screen.cursor_column = screen.window.right;
+    }
+    screen.at(screen.cursor_column, screen.cursor_row) = {' ', screen.attribute};
+}
+
+// Gives the host terminal back, if it was taken.
+void stop_presenting()
+{
+    if (console.presenter == PresenterKind::TERMINAL)
+        terminal_presenter_stop();
+    console.presenter = PresenterKind::HEADLESS;
+}
+
+}  // namespace
+
+// A blank screen, an empty keyboard, and the presenter asked for (or none).
+void console_start(PresenterKind kind)
+{
+    stop_presenting();
+    console.screen = ScreenModel{};
+    console.keyboard.clear();
+    break_requested = 0;
+    if (kind == PresenterKind::TERMINAL && terminal_presenter_start())
+        console.presenter = PresenterKind::TERMINAL;
+}
+
+// Presents the screen a last time and gives the terminal back.
+void console_stop()
+{
+    stop_presenting();
+}
+
+// Stops presenting; the model and the keyboard buffer stay.
+void console_go_headless()
+{
+    stop_presenting();
+}
+
+// TERMINAL when the process has a controlling terminal, unless a test chose.
+PresenterKind console_default_presenter()
+{
+    if (console.default_presenter)
+        return *console.default_presenter;
+    return has_controlling_terminal() ? PresenterKind::TERMINAL : PresenterKind::HEADLESS;
+}
+
+// Fixes the kind console_default_presenter answers (tests).
+void set_default_presenter(std::optional<PresenterKind> kind)
+{
+    console.default_presenter = kind;
+}
+
+// The screen model.
+const ScreenModel& console_screen()
+{
+    return console.screen;
+}
+
+// A row's 80 code page 437 bytes.
+std::string console_row_text(int row)
+{
+    std::string text;
+    for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+        text.push_back(static_cast<char>(console.screen.at(column, row).character));
+    return text;
+}
+
+// Puts a cell on the screen without moving the cursor.
+void console_put_cell(int column, int row, Cell cell)
+{
+    if (column >= 1 && column <= SCREEN_COLUMNS && row >= 1 && row <= SCREEN_ROWS)
+        console.screen.at(column, row) = cell;
+}
+
+// Makes a rectangle of the screen the window; an impossible one is ignored.
+void console_set_window(int left, int top, int right, int bottom)
+{
+    if (left < 1 || top < 1 || right > SCREEN_COLUMNS || bottom > SCREEN_ROWS || left > right ||
+        top > bottom)
+        return;
+    ScreenModel& screen = console.screen;
+    screen.window = {left, top, right, bottom};
+    screen.cursor_column = left;
+    screen.cursor_row = top;
+}
+
+// The current window.
+TextWindow console_window()
+{
+    return console.screen.window;
+}
+
+// Blanks the window in the current colours; cursor to its top left.
+void console_clear_window()
+{
+    ScreenModel& screen = console.screen;
+    for (int row = screen.window.top; row <= screen.window.bottom; ++row)
+        blank_row(row, screen.window.left, screen.window.right);
+    screen.cursor_column = screen.window.left;
+    screen.cursor_row = screen.window.top;
+}
+
+// Blanks from the cursor to the window's right edge; the cursor stays.
+void console_clear_to_eol()
+{
+    ScreenModel& screen = console.screen;
+    blank_row(screen.cursor_row, screen.cursor_column, screen.window.right);
+}
+
+// Cursor column, relative to the window.
+int console_cursor_column()
+{
+    return console.screen.cursor_column - console.screen.window.left + 1;
+}
+
+// Cursor row, relative to the window.
+int console_cursor_row()
+{
+    return console.screen.cursor_row - console.screen.window.top + 1;
+}
+
+// Moves the cursor inside the window; a place outside it is ignored.
+void console_goto(int column, int row)
+{
+    ScreenModel& screen = console.screen;
+    int absolute_column = screen.window.left + column - 1;
+    int absolute_row = screen.window.top + row - 1;
+    if (column < 1 || row < 1 || absolute_column > screen.window.right ||
+        absolute_row > screen.window.bottom)
+        return;
+    screen.cursor_column = absolute_column;
+    screen.cursor_row = absolute_row;
+}
+
+// Foreground 0..15, or 16..31 for the same colour blinking.
+void console_set_fore(int colour)
+{
+    std::uint8_t& attribute = console.screen.attribute;
+    std::uint8_t blink = (colour & BLINKING_FOREGROUND) ? ATTRIBUTE_BLINK : 0;
+    attribute = static_cast<std::uint8_t>((attribute & BACKGROUND_BITS) | blink |
+                                          (colour & FOREGROUND_BITS));
+}
+
+// Background 0..7; foreground and blink stay.
+void console_set_back(int colour)
+{
+    std::uint8_t& attribute = console.screen.attribute;
+    attribute = static_cast<std::uint8_t>((attribute & ~BACKGROUND_BITS) |
+                                          ((colour & BACKGROUND_COLOURS) << BACKGROUND_SHIFT));
+}
+
+// The current attribute byte.
+std::uint8_t console_attribute()
+{
+    return console.screen.attribute;
+}
+
+// Sets the whole attribute byte.
+void console_set_attribute(std::uint8_t attribute)
+{
+    console.screen.attribute = attribute;
+}
+
+// Writes one character by the write rules.
+void console_write_char(char character)
+{
+    notice_break();
+    write_byte(character);
+}
+
+// Writes a text by the write rules.
+void console_write_text(std::string_view text)
+{
+    notice_break();
+    for (char character : text)
+        write_byte(character);
+}
+
+// Writes a text and a line end.
+void console_write_line(std::string_view text)
+{
+    console_write_text(text);
+    write_byte(CARRIAGE_RETURN);
+    write_byte(LINE_FEED);
+}
+
+// True when a key is in the buffer.
+bool console_key_waiting()
+{
+    return !console.keyboard.empty();
+}
+
+// The next key, waiting on the host until one comes.
+std::uint8_t console_read_key()
+{
+    notice_break();
+    while (console.keyboard.empty()) {
+        host_wait(KEY_WAIT_MS);
+        notice_break();
+    }
+    std::uint8_t key = console.keyboard.front();
+    console.keyboard.pop_front();
+    return key;
+}
+
+// An echoed line of at most 126 characters; extended keys and control keys
+// other than Backspace and Enter are passed over.
+std::string console_read_line()
+{
+    std::string line;
+    for (std::uint8_t key = console_read_key(); key != ENTER_KEY; key = console_read_key()) {
+        if (key == EXTENDED_KEY) {
+            console_read_key();
+        } else if (key == BACKSPACE_KEY) {
+            if (!line.empty()) {
+                line.pop_back();
+                erase_echoed_character();
+            }
+        } else if (key >= FIRST_PRINTABLE_KEY && line.size() < READ_LINE_LIMIT) {
+            line.push_back(static_cast<char>(key));
+            write_byte(static_cast<char>(key));
+        }
+    }
+    console_write_line();
+    return line;
+}
+
+// Puts a key into the buffer.
+void console_push_key(std::uint8_t key)
+{
+    console.keyboard.push_back(key);
+}
+
+// Puts each byte of a text into the buffer.
+void console_push_keys(std::string_view keys)
+{
+    for (char key : keys)
+        console_push_key(static_cast<std::uint8_t>(key));
+}
+
+// Puts an extended key (0, then its scan code) into the buffer.
+void console_push_extended_key(std::uint8_t scan_code)
+{
+    console_push_key(EXTENDED_KEY);
+    console_push_key(scan_code);
+}
+
+// Marks a Ctrl-Break; safe in a signal handler.
+void console_request_break()
+{
+    break_requested = 1;
+}
+
+// The video mode.
+int console_video_mode()
+{
+    return console.screen.video_mode;
+}
+
+// Switches the video mode: the screen is cleared, the window is the whole
+// screen and the colours are light grey on black again.
+void console_set_video_mode(int mode)
+{
+    unsigned bells = console.screen.bells;
+    console.screen = ScreenModel{};
+    console.screen.bells = bells;
+    console.screen.video_mode = mode;
+}
+
+// Sets the cursor's scan lines; bit 5 of the start line hides it.
+void console_set_cursor_shape(std::uint8_t start, std::uint8_t end)
+{
+    constexpr std::uint8_t CURSOR_HIDDEN_BIT = 0x20;
+    ScreenModel& screen = console.screen;
+    screen.cursor_start = start;
+    screen.cursor_end = end;
+    screen.cursor_hidden = (start & CURSOR_HIDDEN_BIT) != 0;
+}

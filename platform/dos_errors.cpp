@@ -1,0 +1,106 @@
+// Host errors as DOS error numbers, and the read and write loops behind the
+// DOS file services.
+//
+// Deliberate choices in the mapping:
+// - EROFS is 150 "Disk is write-protected": a read-only file system is what a
+//   write-protected disk was, and the text tells the sysop what to fix; a
+//   missing permission (EACCES, EPERM) stays 5 "File access denied".
+// - EISDIR is 5, as DOS denies access when a directory is opened as a file.
+// - A full disk or quota (ENOSPC, EDQUOT, EFBIG) is 101 "Disk write error".
+// - Errors with no DOS counterpart (EIO among them) take the number of the
+//   operation: 5 when opening, 100 when reading, 101 when writing.
+#include "platform/dos_errors.h"
+
+#include <unistd.h>
+
+#include <array>
+#include <cerrno>
+
+namespace {
+
+struct HostErrorNumber {
+    int host_errno;
+    int number;
+};
+
+constexpr std::array<HostErrorNumber, 14> HOST_ERROR_NUMBERS = {{
+    {ENOENT, 2},
+    {ENOTDIR, 3},
+    {ENAMETOOLONG, 3},
+    {ELOOP, 3},
+    {EMFILE, 4},
+    {ENFILE, 4},
+    {EACCES, 5},
+    {EPERM, 5},
+    {EISDIR, 5},
+    {EBADF, 6},
+    {ENOSPC, 101},
+    {EDQUOT, 101},
+    {EFBIG, 101},
+    {EROFS, 150},
+}};
+
+struct OperationNumber {
+    HostOperation operation;
+    int number;
+};
+
+constexpr std::array<OperationNumber, 3> OPERATION_NUMBERS = {{
+    {HostOperation::OPEN, 5},
+    {HostOperation::READ, 100},
+    {HostOperation::WRITE, 101},
+}};
+
+constexpr std::size_t READ_CHUNK = 65536;
+
+}  // namespace
+
+// The DOS error number for a host errno.
+int dos_error_number(int host_errno, HostOperation operation)
+{
+    for (const HostErrorNumber& entry : HOST_ERROR_NUMBERS)
+        if (entry.host_errno == host_errno)
+            return entry.number;
+    for (const OperationNumber& entry : OPERATION_NUMBERS)
+        if (entry.operation == operation)
+            return entry.number;
+    return 0;
+}
+
+// Reads the descriptor to its end.
+int read_to_end(int descriptor, std::string& data)
+{
+    char buffer[READ_CHUNK];
+    for (;;) {
+        ssize_t count = read(descriptor, buffer, sizeof buffer);
+        if (count == 0)
+            return 0;
+        if (count > 0)
+            data.append(buffer, static_cast<std::size_t>(count));
+        else if (errno != EINTR)
+            return dos_error_number(errno, HostOperation::READ);
+    }
+}
+
+// Writes all of data.
+int write_all(int descriptor, std::string_view data)
+{
+    while (!data.empty()) {
+        ssize_t count = write(descriptor, data.data(), data.size());
+        if (count > 0)
+            data.remove_prefix(static_cast<std::size_t>(count));
+        else if (count == 0)
+            return dos_error_number(ENOSPC, HostOperation::WRITE);
+        else if (errno != EINTR)
+            return dos_error_number(errno, HostOperation::WRITE);
+    }
+    return 0;
+}
+
+// Closes the descriptor.
+int close_descriptor(int descriptor)
+{
+    if (close(descriptor) != 0 && errno != EINTR)
+        return dos_error_number(errno, HostOperation::WRITE);
+    return 0;
+}

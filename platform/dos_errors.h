@@ -1,0 +1,24 @@
+// The host side of the DOS file services: host errors turned into the exit
+// report's error numbers, and whole reads and writes of host descriptors.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+// What the failing host call was doing; an error without a DOS meaning of
+// its own gets the number of the operation.
+enum class HostOperation { OPEN, READ, WRITE };
+
+// The DOS error number for a host errno.
+int dos_error_number(int host_errno, HostOperation operation);
+
+// Appends everything up to the end of the descriptor's data; 0 or the DOS
+// error number.
+int read_to_end(int descriptor, std::string& data);
+
+// Writes all of data, in one write(2) unless the host takes less; 0 or the
+// DOS error number.
+int write_all(int descriptor, std::string_view data);
+
+// Closes the descriptor; 0 or the DOS error number of a late write failure.
+int close_descriptor(int descriptor);

@@ -1,0 +1,249 @@
+// Text files with the DOS line rules, on host descriptors.
+//
+// Deliberate choices:
+// - A file opened for reading is read whole at the open and cut at its first
+//   Ctrl-Z; the descriptor is closed at once, so reading costs no further
+//   system call and a file another node appends to meanwhile is read as it
+//   was when opened.
+// - Output is gathered until a line ends and then written in one write(2) on
+//   a descriptor opened with O_APPEND (a created file too), so lines from
+//   several nodes never tear or overwrite each other. A partial line left at
+//   close, or when the variable goes away, is written as it is.
+// - Closing a file that is not open is error 103 "File not open", as DOS
+//   programs report it.
+// - close writes what is gathered and closes; it does not fsync: what is
+//   written is in the file for every process, which is what callers rely on.
+#include "platform/dos_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr char CONTROL_Z = '\x1A';
+constexpr char CARRIAGE_RETURN = '\r';
+constexpr char LINE_FEED = '\n';
+constexpr std::string_view LINE_END = "\r\n";
+constexpr std::size_t MAX_LINE_LENGTH = 255;
+constexpr std::size_t END_MARK_WINDOW = 128;
+constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
+
+constexpr int FILE_NOT_OPEN = 103;
+constexpr int FILE_NOT_OPEN_FOR_INPUT = 104;
+constexpr int FILE_NOT_OPEN_FOR_OUTPUT = 105;
+
+// Writes what is gathered; 0 or the DOS error number.
+int write_pending(TextFile& file)
+{
+    if (file.pending.empty())
+        return 0;
+    int error = write_all(file.descriptor, file.pending);
+    file.pending.clear();
+    return error;
+}
+
+// Closes the file, writing what is gathered; 0 or the first error.
+int close_file(TextFile& file)
+{
+    int error = 0;
+    if (file.mode == TextFile::Mode::OUTPUT)
+        error = write_pending(file);
+    if (file.descriptor >= 0) {
+        int close_error = close_descriptor(file.descriptor);
+        error = error != 0 ? error : close_error;
+    }
+    file.mode = TextFile::Mode::CLOSED;
+    file.descriptor = -1;
+    file.input.clear();
+    file.position = 0;
+    file.pending.clear();
+    return error;
+}
+
+// Opens the host file behind a DOS name; the descriptor or -1 with errno.
+int open_host_file(std::string_view name, int flags)
+{
+    std::string path = resolve_dos_path(name);
+    return open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_PERMISSIONS);
+}
+
+// Makes the file ready for output on an open descriptor.
+void start_output(TextFile& file, std::string_view name, int descriptor)
+{
+    file.mode = TextFile::Mode::OUTPUT;
+    file.descriptor = descriptor;
+    file.name = std::string(name);
+}
+
+// Cuts the file at the first Ctrl-Z among its last 128 bytes.
+int cut_end_mark(int descriptor)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0)
+        return dos_error_number(errno, HostOperation::READ);
+    off_t window = std::min<off_t>(status.st_size, END_MARK_WINDOW);
+    off_t window_start = status.st_size - window;
+    char tail[END_MARK_WINDOW];
+    ssize_t count = pread(descriptor, tail, static_cast<std::size_t>(window), window_start);
+    if (count < 0)
+        return dos_error_number(errno, HostOperation::READ);
+    std::string_view tail_text(tail, static_cast<std::size_t>(count));
+    std::size_t mark = tail_text.find(CONTROL_Z);
+    if (mark != std::string_view::npos &&
+        ftruncate(descriptor, window_start + static_cast<off_t>(mark)) != 0)
+        return dos_error_number(errno, HostOperation::WRITE);
+    return 0;
+}
+
+void require_mode(const TextFile& file, TextFile::Mode mode, int error)
+{
+    if (file.mode != mode)
+        raise_runtime_error(error);
+}
+
+void raise_on_error(int error)
+{
+    if (error != 0)
+        raise_runtime_error(error);
+}
+
+}  // namespace
+
+// Closes the file without raising.
+TextFile::~TextFile()
+{
+    close_file(*this);
+}
+
+// Opens an existing file for reading; 0 or the DOS error number.
+int text_try_open_read(TextFile& file, std::string_view name)
+{
+    close_file(file);
+    int descriptor = open_host_file(name, O_RDONLY);
+    if (descriptor < 0)
+        return dos_error_number(errno, HostOperation::OPEN);
+    std::string data;
+    int error = read_to_end(descriptor, data);
+    close_descriptor(descriptor);
+    if (error != 0)
+        return error;
+    std::size_t end_mark = data.find(CONTROL_Z);
+    if (end_mark != std::string::npos)
+        data.resize(end_mark);
+    file.mode = TextFile::Mode::INPUT;
+    file.name = std::string(name);
+    file.input = std::move(data);
+    return 0;
+}
+
+// Opens an existing file for appending, cutting its end-of-file mark.
+int text_try_open_append(TextFile& file, std::string_view name)
+{
+    close_file(file);
+    int descriptor = open_host_file(name, O_RDWR | O_APPEND);
+    if (descriptor < 0)
+        return dos_error_number(errno, HostOperation::OPEN);
+    if (int error = cut_end_mark(descriptor); error != 0) {
+        close_descriptor(descriptor);
+        return error;
+    }
+    start_output(file, name, descriptor);
+    return 0;
+}
+
+// Creates an empty file, replacing any file of that name.
+int text_try_create(TextFile& file, std::string_view name)
+{
+    close_file(file);
+    int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
+    if (descriptor < 0)
+        return dos_error_number(errno, HostOperation::OPEN);
+    start_output(file, name, descriptor);
+    return 0;
+}
+
+// Opens an existing file for reading; a failure is a run-time error.
+void text_open_read(TextFile& file, std::string_view name)
+{
+    raise_on_error(text_try_open_read(file, name));
+}
+
+// Opens an existing file for appending; a failure is a run-time error.
+void text_open_append(TextFile& file, std::string_view name)
+{
+    raise_on_error(text_try_open_append(file, name));
+}
+
+// Creates a file; a failure is a run-time error.
+void text_create(TextFile& file, std::string_view name)
+{
+    raise_on_error(text_try_create(file, name));
+}
+
+// The next line: up to CR (with an LF after it), a lone LF or the end of
+// the data, cut to 255 characters; empty at the end of the file.
+std::string text_read_line(TextFile& file)
+{
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    std::string line;
+    while (file.position < file.input.size()) {
+        char character = file.input[file.position++];
+        if (character == LINE_FEED)
+            break;
+        if (character == CARRIAGE_RETURN) {
+            if (file.position < file.input.size() && file.input[file.position] == LINE_FEED)
+                ++file.position;
+            break;
+        }
+        if (line.size() < MAX_LINE_LENGTH)
+            line += character;
+    }
+    return line;
+}
+
+// The next byte; Ctrl-Z at the end of the file.
+char text_read_char(TextFile& file)
+{
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    if (file.position >= file.input.size())
+        return CONTROL_Z;
+    return file.input[file.position++];
+}
+
+// True at the end of the data (or its Ctrl-Z).
+bool text_eof(TextFile& file)
+{
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    return file.position >= file.input.size();
+}
+
+// Adds text to the line being written.
+void text_write(TextFile& file, std::string_view text)
+{
+    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT);
+    file.pending += text;
+}
+
+// Ends the line with CR LF and writes it in one piece.
+void text_write_line(TextFile& file, std::string_view text)
+{
+    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT);
+    file.pending += text;
+    file.pending += LINE_END;
+    raise_on_error(write_pending(file));
+}
+
+// Closes the file; what was written is in it.
+void text_close(TextFile& file)
+{
+    if (file.mode == TextFile::Mode::CLOSED)
+        raise_runtime_error(FILE_NOT_OPEN);
+    raise_on_error(close_file(file));
+}

@@ -1,0 +1,400 @@
+// Host lines over file descriptors: device paths, stdio and fd:N.
+//
+// Deliberate choices:
+// - Every descriptor is switched to non-blocking (and put back at close), so
+//   that a full line makes the sender wait in poll(2) for room while still
+//   taking in the caller's input; a line never deadlocks against a caller
+//   who is himself waiting to send.
+// - A device path is opened with CLOCAL, so that opening and reading never
+//   depend on DCD; carrier then comes from TIOCMGET where the device has
+//   modem lines. A pseudo-terminal or a socket has none: carrier holds until
+//   the other side hangs up or closes, and CTS is always ready.
+// - Modem lines are read once per host wait (in the flusher), never while
+//   the door polls.
+// - SIGPIPE is ignored while a line is open, so a closed pipe or socket is a
+//   lost carrier and not the end of the process.
+// - fd:N is the BBS's descriptor: it is left open at close.
+#include "platform/host_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <sys/ioctl.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cctype>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <deque>
+#include <vector>
+
+#include "platform/console.h"
+#include "platform/host_wait.h"
+
+namespace {
+
+constexpr std::size_t OUTPUT_BLOCK_SIZE = 16384;
+constexpr std::size_t INPUT_CAPACITY = 65536;
+constexpr std::size_t READ_CHUNK_SIZE = 4096;
+constexpr int NO_ID = -1;
+constexpr std::string_view STDIO_DEVICE = "stdio";
+constexpr std::string_view DESCRIPTOR_PREFIX = "fd:";
+
+struct LineRate {
+    std::uint32_t bits_per_second;
+    speed_t speed;
+};
+
+// Rates a tty can be given; a rate between two rows gets the lower one.
+constexpr std::array<LineRate, 10> LINE_RATES = {{
+    {300, B300},
+    {600, B600},
+    {1200, B1200},
+    {2400, B2400},
+    {4800, B4800},
+    {9600, B9600},
+    {19200, B19200},
+    {38400, B38400},
+    {57600, B57600},
+    {115200, B115200},
+}};
+
+// The tty speed for a rate.
+speed_t speed_for(std::uint32_t bits_per_second)
+{
+    speed_t speed = LINE_RATES.front().speed;
+    for (const LineRate& rate : LINE_RATES)
+        if (rate.bits_per_second <= bits_per_second)
+            speed = rate.speed;
+    return speed;
+}
+
+// A descriptor's own state, to be put back at close.
+struct SavedDescriptor {
+    int fd = -1;
+    int flags = 0;
+    bool tty = false;
+    termios mode{};
+};
+
+// Ignores SIGPIPE while any line is open.
+int open_lines = 0;
+struct sigaction saved_sigpipe{};
+
+void enter_line()
+{
+    if (open_lines++ > 0)
+        return;
+    struct sigaction ignore{};
+    ignore.sa_handler = SIG_IGN;
+    sigaction(SIGPIPE, &ignore, &saved_sigpipe);
+}
+
+void leave_line()
+{
+    if (--open_lines == 0)
+        sigaction(SIGPIPE, &saved_sigpipe, nullptr);
+}
+
+// True when fd is the program's controlling terminal, the console's.
+bool is_console_terminal(int fd)
+{
+    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (terminal < 0)
+        return false;
+    struct stat own{};
+    struct stat console{};
+    bool same = fstat(fd, &own) == 0 && fstat(terminal, &console) == 0 &&
+                own.st_rdev == console.st_rdev;
+    close(terminal);
+    return same;
+}
+
+class FdHostLine final : public HostLine {
+public:
+    FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line);
+    ~FdHostLine() override;
+    FdHostLine(const FdHostLine&) = delete;
+    FdHostLine& operator=(const FdHostLine&) = delete;
+
+    void send(std::uint8_t byte) override;
+    void flush() override { write_out(); }
+    void purge_output() override { output_.clear(); }
+    bool input_waiting() const override { return !input_.empty(); }
+    std::uint8_t take_input() override;
+    void purge_input() override { input_.clear(); }
+    bool carrier() const override { return !gone_ && data_carrier_detect_; }
+    bool clear_to_send() const override { return clear_to_send_; }
+    void set_rate(std::uint32_t bits_per_second) override;
+
+private:
+    void prepare(int fd, bool local_line);
+    void read_available();
+    void hang_up();
+    void write_out();
+    void wait_writable();
+    ssize_t write_some(const std::uint8_t* bytes, std::size_t count);
+    void before_wait();
+    void refresh_modem_lines();
+    void watch_input();
+    void stop_watching_input();
+
+    int read_fd_;
+    int write_fd_;
+    bool owns_descriptors_;
+    bool socket_ = false;
+    bool modem_lines_ = false;
+    bool gone_ = false;
+    bool data_carrier_detect_ = true;
+    bool clear_to_send_ = true;
+    std::vector<SavedDescriptor> saved_;
+    std::vector<std::uint8_t> output_;
+    std::deque<std::uint8_t> input_;
+    int input_id_ = NO_ID;
+    int flusher_id_ = NO_ID;
+};
+
+// Takes over the descriptors: non-blocking, ttys in raw mode, registered
+// with the host wait.
+FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line)
+    : read_fd_(read_fd), write_fd_(write_fd), owns_descriptors_(owns_descriptors)
+{
+    enter_line();
+    prepare(read_fd_, local_line);
+    if (write_fd_ != read_fd_)
+        prepare(write_fd_, local_line);
+    struct stat status{};
+    socket_ = fstat(write_fd_, &status) == 0 && S_ISSOCK(status.st_mode);
+    int modem_bits = 0;
+    modem_lines_ = ioctl(read_fd_, TIOCMGET, &modem_bits) == 0;
+    refresh_modem_lines();
+    output_.reserve(OUTPUT_BLOCK_SIZE);
+    flusher_id_ = host_wait_add_flusher([this] { before_wait(); });
+    watch_input();
+}
+
+// Writes out what is left and gives the descriptors back as they were.
+FdHostLine::~FdHostLine()
+{
+    write_out();
+    stop_watching_input();
+    host_wait_remove_flusher(flusher_id_);
+    // Newest first: stdin and stdout may share one description.
+    for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
+        if (saved->tty)
+            tcsetattr(saved->fd, TCSANOW, &saved->mode);
+        fcntl(saved->fd, F_SETFL, saved->flags);
+    }
+    if (owns_descriptors_) {
+        close(read_fd_);
+        if (write_fd_ != read_fd_)
+            close(write_fd_);
+    }
+    leave_line();
+}
+
+// Non-blocking, and raw mode for a tty; a local line also ignores DCD.
+void FdHostLine::prepare(int fd, bool local_line)
+{
+    SavedDescriptor saved{.fd = fd, .flags = fcntl(fd, F_GETFL), .tty = isatty(fd) == 1};
+    fcntl(fd, F_SETFL, saved.flags | O_NONBLOCK);
+    if (saved.tty && tcgetattr(fd, &saved.mode) == 0) {
+        termios raw = saved.mode;
+        cfmakeraw(&raw);
+        if (local_line)
+            raw.c_cflag |= CLOCAL | CREAD;
+        tcsetattr(fd, TCSANOW, &raw);
+    } else {
+        saved.tty = false;
+    }
+    saved_.push_back(saved);
+}
+
+// Gathers one byte; a full block goes out at once.
+void FdHostLine::send(std::uint8_t byte)
+{
+    if (gone_)
+        return;
+    output_.push_back(byte);
+    if (output_.size() >= OUTPUT_BLOCK_SIZE)
+        write_out();
+}
+
+// The next byte taken from the host; the host is watched again once there
+// is room.
+std::uint8_t FdHostLine::take_input()
+{
+    if (input_.empty())
+        return 0;
+    std::uint8_t byte = input_.front();
+    input_.pop_front();
+    if (input_id_ == NO_ID && !gone_)
+        watch_input();
+    return byte;
+}
+
+// Sets the rate on every tty of the line.
+void FdHostLine::set_rate(std::uint32_t bits_per_second)
+{
+    speed_t speed = speed_for(bits_per_second);
+    for (const SavedDescriptor& saved : saved_) {
+        termios mode{};
+        if (!saved.tty || tcgetattr(saved.fd, &mode) != 0)
+            continue;
+        cfsetispeed(&mode, speed);
+        cfsetospeed(&mode, speed);
+        tcsetattr(saved.fd, TCSANOW, &mode);
+    }
+}
+
+// Reads what the host has, as much as the input buffer can hold.
+void FdHostLine::read_available()
+{
+    std::size_t room = INPUT_CAPACITY - input_.size();
+    if (room == 0) {
+        stop_watching_input();
+        return;
+    }
+    std::array<std::uint8_t, READ_CHUNK_SIZE> chunk{};
+    ssize_t count = read(read_fd_, chunk.data(), std::min(room, chunk.size()));
+    if (count > 0)
+        input_.insert(input_.end(), chunk.begin(), chunk.begin() + count);
+    else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
+        hang_up();
+    notify();
+}
+
+// The other side has gone: carrier off for good, output dropped.
+void FdHostLine::hang_up()
+{
+    gone_ = true;
+    output_.clear();
+    stop_watching_input();
+}
+
+// Writes every gathered byte, waiting on the host while the line is full.
+void FdHostLine::write_out()
+{
+    std::size_t done = 0;
+    while (!gone_ && done < output_.size()) {
+        ssize_t count = write_some(output_.data() + done, output_.size() - done);
+        if (count > 0)
+            done += static_cast<std::size_t>(count);
+        else if (count < 0 && errno == EINTR)
+            continue;
+        else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
+            wait_writable();
+        else
+            hang_up();
+    }
+    output_.clear();
+}
+
+// One write; a socket never raises SIGPIPE.
+ssize_t FdHostLine::write_some(const std::uint8_t* bytes, std::size_t count)
+{
+    if (socket_)
+        return ::send(write_fd_, bytes, count, MSG_NOSIGNAL);
+    return write(write_fd_, bytes, count);
+}
+
+// Blocks until the line takes bytes again, taking in input meanwhile.
+void FdHostLine::wait_writable()
+{
+    bool reading = input_id_ != NO_ID;
+    std::array<pollfd, 2> watched = {{{write_fd_, POLLOUT, 0}, {read_fd_, POLLIN, 0}}};
+    if (poll(watched.data(), reading ? 2 : 1, -1) <= 0)
+        return;
+    if (reading && watched[1].revents != 0)
+        read_available();
+}
+
+// Before every host wait: gathered output goes out, modem lines are read.
+void FdHostLine::before_wait()
+{
+    write_out();
+    bool was_present = carrier();
+    bool was_ready = clear_to_send_;
+    refresh_modem_lines();
+    if (carrier() != was_present || clear_to_send_ != was_ready)
+        notify();
+}
+
+// DCD and CTS from the device where it has modem lines.
+void FdHostLine::refresh_modem_lines()
+{
+    int modem_bits = 0;
+    if (!modem_lines_ || ioctl(read_fd_, TIOCMGET, &modem_bits) != 0)
+        return;
+    data_carrier_detect_ = (modem_bits & TIOCM_CAR) != 0;
+    clear_to_send_ = (modem_bits & TIOCM_CTS) != 0;
+}
+
+void FdHostLine::watch_input()
+{
+    input_id_ = host_wait_add_input(read_fd_, [this] { read_available(); });
+}
+
+void FdHostLine::stop_watching_input()
+{
+    if (input_id_ == NO_ID)
+        return;
+    host_wait_remove_input(input_id_);
+    input_id_ = NO_ID;
+}
+
+// Lower-cased copy, for the keywords.
+std::string lower_case(std::string text)
+{
+    std::transform(text.begin(), text.end(), text.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return text;
+}
+
+// The descriptor of "fd:N", or -1 when N is no open descriptor.
+int handed_over_descriptor(const std::string& device)
+{
+    std::string number = device.substr(DESCRIPTOR_PREFIX.size());
+    if (number.empty() || number.size() > 9 ||
+        !std::all_of(number.begin(), number.end(), [](unsigned char c) { return std::isdigit(c); }))
+        return -1;
+    int fd = std::stoi(number);
+    return fcntl(fd, F_GETFD) == -1 ? -1 : fd;
+}
+
+// The caller on standard input and output; a console terminal is handed over.
+std::unique_ptr<HostLine> open_stdio_line()
+{
+    if (isatty(STDIN_FILENO) == 1 && is_console_terminal(STDIN_FILENO))
+        console_go_headless();
+    return std::make_unique<FdHostLine>(STDIN_FILENO, STDOUT_FILENO, false, false);
+}
+
+}  // namespace
+
+// Opens the line named by a DEVICEn value.
+std::unique_ptr<HostLine> open_host_line(const std::string& device, std::string& failure)
+{
+    std::string keyword = lower_case(device);
+    if (keyword == STDIO_DEVICE)
+        return open_stdio_line();
+    if (keyword.starts_with(DESCRIPTOR_PREFIX)) {
+        int fd = handed_over_descriptor(device);
+        if (fd < 0) {
+            failure = device + ": not an open descriptor";
+            return nullptr;
+        }
+        return std::make_unique<FdHostLine>(fd, fd, false, false);
+    }
+    int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        failure = device + ": " + std::strerror(errno);
+        return nullptr;
+    }
+    return std::make_unique<FdHostLine>(fd, fd, true, true);
+}

@@ -1,0 +1,61 @@
+// The host line behind a COM port: the one narrow seam through which the
+// emulated UART and the FOSSIL model reach the caller.
+//
+// A line is a device path (a serial tty or a pseudo-terminal, put in raw
+// mode), "stdio" (the program's standard input and output) or "fd:N" (a
+// descriptor the BBS left open: a socket or a tty). Output is gathered and
+// written in blocks, and written out before every host wait; input is read
+// only while the program waits on the host (host_wait) and is kept on the
+// host side until the UART's receiver or the FOSSIL takes it, so no byte is
+// lost and the door's polling costs no system call. Once the other side has
+// gone (hang-up, close, reset) carrier stays off and output is dropped.
+//
+// The class is the host seam: tests put a line of their own in its place.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+
+class HostLine {
+public:
+    virtual ~HostLine() = default;
+
+    // Gathers a byte for the other side; a full block is written at once,
+    // waiting on the host while the line cannot take it.
+    virtual void send(std::uint8_t byte) = 0;
+    // Writes out what is gathered.
+    virtual void flush() = 0;
+    // Discards what is gathered and not yet written.
+    virtual void purge_output() = 0;
+
+    // Input already taken from the host; no system call.
+    virtual bool input_waiting() const = 0;
+    virtual std::uint8_t take_input() = 0;
+    virtual void purge_input() = 0;
+
+    // Modem lines as last seen on the host; no system call.
+    virtual bool carrier() const = 0;
+    virtual bool clear_to_send() const = 0;
+
+    // The rate the driver programs; lines without a rate ignore it.
+    virtual void set_rate(std::uint32_t bits_per_second) = 0;
+
+    // Runs whenever input has come or the modem lines have changed.
+    void set_listener(std::function<void()> listener) { listener_ = std::move(listener); }
+
+protected:
+    void notify()
+    {
+        if (listener_)
+            listener_();
+    }
+
+private:
+    std::function<void()> listener_;
+};
+
+// Opens the line a DEVICEn value names. On failure answers null and puts the
+// reason into failure.
+std::unique_ptr<HostLine> open_host_line(const std::string& device, std::string& failure);

@@ -1,0 +1,72 @@
+// Files of fixed records, read a record at a time (PCBOARD.SYS).
+//
+// Deliberate choice: reading or closing a record file that is not open is
+// error 103 "File not open", as DOS programs report it.
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "platform/dos_errors.h"
+#include "platform/dos_file.h"
+#include "platform/process.h"
+
+namespace {
+
+constexpr int READ_PAST_END = 100;
+constexpr int FILE_NOT_OPEN = 103;
+
+void close_record_file(RecordFile& file)
+{
+    if (file.descriptor >= 0)
+        close_descriptor(file.descriptor);
+    file.descriptor = -1;
+}
+
+}  // namespace
+
+// Closes the file without raising.
+RecordFile::~RecordFile()
+{
+    close_record_file(*this);
+}
+
+// Opens an existing file for reading; 0 or the DOS error number.
+int record_try_open_read(RecordFile& file, std::string_view name)
+{
+    close_record_file(file);
+    std::string path = resolve_dos_path(name);
+    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return dos_error_number(errno, HostOperation::OPEN);
+    file.descriptor = descriptor;
+    return 0;
+}
+
+// Reads the next record of size bytes; a shorter rest is error 100.
+void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size)
+{
+    if (file.descriptor < 0)
+        raise_runtime_error(FILE_NOT_OPEN);
+    std::size_t filled = 0;
+    while (filled < size) {
+        ssize_t count = read(file.descriptor, buffer + filled, size - filled);
+        if (count == 0)
+            raise_runtime_error(READ_PAST_END);
+        if (count > 0)
+            filled += static_cast<std::size_t>(count);
+        else if (errno != EINTR)
+            raise_runtime_error(dos_error_number(errno, HostOperation::READ));
+    }
+}
+
+// Closes the file.
+void record_close(RecordFile& file)
+{
+    if (file.descriptor < 0)
+        raise_runtime_error(FILE_NOT_OPEN);
+    int error = close_descriptor(file.descriptor);
+    file.descriptor = -1;
+    if (error != 0)
+        raise_runtime_error(error);
+}

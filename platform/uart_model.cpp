@@ -1,0 +1,249 @@
+// The 8250/16450 register model. The identification is a priority table
+// walked in order; each access ends in uart_model_recompute, the one place
+// that decides what the chip reports and whether its interrupt line is up.
+#include "platform/uart_model.h"
+
+#include <array>
+
+#include "platform/host_line.h"
+
+namespace {
+
+constexpr std::uint16_t DIVISOR_LOW_BYTE = 0x00FF;
+constexpr std::uint16_t DIVISOR_HIGH_BYTE = 0xFF00;
+constexpr int BITS_PER_BYTE = 8;
+
+bool line_status_condition(const UartModel& uart)
+{
+    return uart.line_status_pending;
+}
+
+bool received_data_condition(const UartModel& uart)
+{
+    return (uart.line_status & LSR_DATA_READY) != 0;
+}
+
+bool thr_empty_condition(const UartModel& uart)
+{
+    return uart.thr_empty_pending;
+}
+
+bool modem_status_condition(const UartModel& uart)
+{
+    return (uart.modem_status & MSR_DELTAS) != 0;
+}
+
+struct InterruptSource {
+    std::uint8_t enable_bit;
+    std::uint8_t identification;
+    bool (*pending)(const UartModel&);
+};
+
+// Highest priority first.
+constexpr std::array<InterruptSource, 4> INTERRUPT_SOURCES = {{
+    {IER_LINE_STATUS, IIR_LINE_STATUS, line_status_condition},
+    {IER_RECEIVED_DATA, IIR_RECEIVED_DATA, received_data_condition},
+    {IER_THR_EMPTY, IIR_THR_EMPTY, thr_empty_condition},
+    {IER_MODEM_STATUS, IIR_MODEM_STATUS, modem_status_condition},
+}};
+
+bool divisor_latch(const UartModel& uart)
+{
+    return (uart.line_control & LCR_DLAB) != 0;
+}
+
+// Moves the next waiting host byte into an empty receiver.
+void fill_receiver(UartModel& uart)
+{
+    if ((uart.line_status & LSR_DATA_READY) != 0 || uart.line == nullptr ||
+        !uart.line->input_waiting())
+        return;
+    uart.receiver = uart.line->take_input();
+    uart.line_status |= LSR_DATA_READY;
+}
+
+// CTS, DSR and DCD as the line shows them; changes set the delta bits.
+void follow_modem_lines(UartModel& uart, bool with_deltas)
+{
+    std::uint8_t status = 0;
+    if (uart.line != nullptr) {
+        status |= MSR_DSR;
+        if (uart.line->clear_to_send())
+            status |= MSR_CTS;
+        if (uart.line->carrier())
+            status |= MSR_DCD;
+    }
+    std::uint8_t changed = status ^ (uart.modem_status & ~MSR_DELTAS);
+    std::uint8_t deltas = uart.modem_status & MSR_DELTAS;
+    if (with_deltas) {
+        if (changed & MSR_CTS)
+            deltas |= MSR_DELTA_CTS;
+        if (changed & MSR_DSR)
+            deltas |= MSR_DELTA_DSR;
+        if (changed & MSR_DCD)
+            deltas |= MSR_DELTA_DCD;
+    }
+    uart.modem_status = status | deltas;
+}
+
+// A new divisor reaches the host line when DLAB is cleared.
+void apply_divisor(UartModel& uart)
+{
+    if (divisor_latch(uart) || uart.divisor == uart.divisor_on_line || uart.divisor == 0)
+        return;
+    uart.divisor_on_line = uart.divisor;
+    if (uart.line != nullptr)
+        uart.line->set_rate(UART_BASE_RATE / uart.divisor);
+}
+
+// THR goes to the line; the holding register is empty again at once.
+void transmit(UartModel& uart, std::uint8_t byte)
+{
+    uart.thr_empty_pending = false;
+    if (uart.line != nullptr)
+        uart.line->send(byte);
+    uart.line_status |= LSR_THR_EMPTY | LSR_TRANSMITTER_EMPTY;
+    uart.thr_empty_pending = true;
+}
+
+std::uint8_t read_receiver(UartModel& uart)
+{
+    std::uint8_t byte = uart.receiver;
+    uart.line_status &= ~LSR_DATA_READY;
+    fill_receiver(uart);
+    return byte;
+}
+
+std::uint8_t read_identification(UartModel& uart)
+{
+    std::uint8_t identification = uart.identification;
+    if (identification == IIR_THR_EMPTY)
+        uart.thr_empty_pending = false;
+    return identification;
+}
+
+std::uint8_t read_line_status(UartModel& uart)
+{
+    std::uint8_t status = uart.line_status;
+    uart.line_status &= ~LSR_ERRORS;
+    uart.line_status_pending = false;
+    return status;
+}
+
+std::uint8_t read_modem_status(UartModel& uart)
+{
+    follow_modem_lines(uart, true);
+    std::uint8_t status = uart.modem_status;
+    uart.modem_status &= ~MSR_DELTAS;
+    return status;
+}
+
+std::uint8_t read_register(UartModel& uart, std::uint16_t offset)
+{
+    switch (offset) {
+    case UART_DATA:
+        return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor) : read_receiver(uart);
+    case UART_INTERRUPT_ENABLE:
+        return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor >> BITS_PER_BYTE)
+                                   : uart.interrupt_enable;
+    case UART_INTERRUPT_ID:
+        return read_identification(uart);
+    case UART_LINE_CONTROL:
+        return uart.line_control;
+    case UART_MODEM_CONTROL:
+        return uart.modem_control;
+    case UART_LINE_STATUS:
+        return read_line_status(uart);
+    case UART_MODEM_STATUS:
+        return read_modem_status(uart);
+    default:
+        return uart.scratch;
+    }
+}
+
+void write_interrupt_enable(UartModel& uart, std::uint8_t value)
+{
+    uart.interrupt_enable = value & IER_ALL;
+    if ((uart.interrupt_enable & IER_THR_EMPTY) && (uart.line_status & LSR_THR_EMPTY))
+        uart.thr_empty_pending = true;
+}
+
+void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
+{
+    switch (offset) {
+    case UART_DATA:
+        if (divisor_latch(uart))
+            uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_HIGH_BYTE) | value);
+        else
+            transmit(uart, value);
+        break;
+    case UART_INTERRUPT_ENABLE:
+        if (divisor_latch(uart))
+            uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_LOW_BYTE) | (value << BITS_PER_BYTE));
+        else
+            write_interrupt_enable(uart, value);
+        break;
+    case UART_LINE_CONTROL:
+        uart.line_control = value;
+        apply_divisor(uart);
+        break;
+    case UART_MODEM_CONTROL:
+        uart.modem_control = value & MCR_WRITABLE;
+        break;
+    case UART_SCRATCH:
+        uart.scratch = value;
+        break;
+    default:  // FIFO control (FIFOs stay off), and the read-only status registers
+        break;
+    }
+}
+
+}  // namespace
+
+// Reads a register with its side effects.
+std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
+{
+    std::uint8_t value = read_register(uart, offset);
+    uart_model_recompute(uart);
+    return value;
+}
+
+// Writes a register with its side effects.
+void uart_model_write(UartModel& uart, std::uint16_t offset, std::uint8_t value)
+{
+    write_register(uart, offset, value);
+    uart_model_recompute(uart);
+}
+
+// Plugs a host line in (or pulls it out).
+void uart_model_attach(UartModel& uart, HostLine* line)
+{
+    uart.line = line;
+    follow_modem_lines(uart, false);
+    if (line != nullptr && uart.divisor_on_line != 0)
+        line->set_rate(UART_BASE_RATE / uart.divisor_on_line);
+    fill_receiver(uart);
+    uart_model_recompute(uart);
+}
+
+// Takes in what the host line brought.
+void uart_model_line_event(UartModel& uart)
+{
+    fill_receiver(uart);
+    follow_modem_lines(uart, true);
+    uart_model_recompute(uart);
+}
+
+// The identification by priority, and the line to the 8259.
+void uart_model_recompute(UartModel& uart)
+{
+    uart.identification = IIR_NO_INTERRUPT;
+    for (const InterruptSource& source : INTERRUPT_SOURCES) {
+        if ((uart.interrupt_enable & source.enable_bit) && source.pending(uart)) {
+            uart.identification = source.identification;
+            break;
+        }
+    }
+    uart.interrupt_output =
+        uart.identification != IIR_NO_INTERRUPT && (uart.modem_control & MCR_OUT2) != 0;
+}

@@ -1,0 +1,104 @@
+// The fixture of the configuration tests: a temporary current directory, a
+// fake clock, a headless console, and `door`, `comm` and the command line
+// reset before and after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "comm/comm.h"
+#include "doorcore/door_state.h"
+#include "platform/console.h"
+#include "platform/process.h"
+#include "tests/support/fake_host.h"
+#include "tests/support/temp_directory.h"
+
+class ConfigTest : public ::testing::Test {
+protected:
+    ConfigTest()
+    {
+        door = DoorState{};
+        comm = CommState{};
+        set_command_line({"RUXSLAB"});
+        console_start(PresenterKind::HEADLESS);
+    }
+
+    ~ConfigTest() override
+    {
+        console_stop();
+        set_command_line({});
+        comm = CommState{};
+        door = DoorState{};
+    }
+
+    // The parameters after the program name.
+    static void command_line(std::vector<std::string> parameters)
+    {
+        parameters.insert(parameters.begin(), "RUXSLAB");
+        set_command_line(std::move(parameters));
+    }
+
+    // A text file in the current directory, its lines ended by CR LF.
+    static void write_lines(const std::string& name, const std::vector<std::string>& lines)
+    {
+        std::string contents;
+        for (const std::string& line : lines) {
+            contents += line + "\r\n";
+        }
+        write_file(name, contents);
+    }
+
+    // A file of count lines, empty but for the numbered ones (from 1).
+    static void write_numbered_lines(const std::string& name, int count,
+                                     const std::vector<std::pair<int, std::string>>& numbered)
+    {
+        std::vector<std::string> lines(count);
+        for (const auto& [line, text] : numbered) {
+            lines[line - 1] = text;
+        }
+        write_lines(name, lines);
+    }
+
+    // The local screen's rows with their trailing blanks dropped, one per line.
+    static std::string screen_text()
+    {
+        std::string text;
+        for (int row = 1; row <= SCREEN_ROWS; ++row) {
+            std::string line = console_row_text(row);
+            line.erase(line.find_last_not_of(' ') + 1);
+            text += line + "\n";
+        }
+        return text;
+    }
+
+    TemporaryDirectory directory;
+    FakeHost host;
+};
+
+// The exit code of the ProgramEnd that the action raises, -1 when none.
+template <typename Action>
+int program_end_code(Action action)
+{
+    try {
+        action();
+    } catch (const ProgramEnd& end) {
+        return end.code();
+    }
+    return -1;
+}
+
+// The number of the RuntimeError that the action raises, 0 when none.
+template <typename Action>
+int runtime_error_number(Action action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        return error.number();
+    }
+    return 0;
+}

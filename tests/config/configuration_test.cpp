@@ -1,0 +1,344 @@
+// The command line and the control file: every key and switch, their
+// precedence, comments and case, the control-file names and the two ways
+// the reading can end the run.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <filesystem>
+
+#include "config/configuration.h"
+#include "tests/config/config_fixture.h"
+
+namespace {
+
+class Configuration : public ConfigTest {
+protected:
+    // Writes RUX.CTL with the lines and reads the configuration.
+    void read_with(const std::vector<std::string>& lines)
+    {
+        write_lines("RUX.CTL", lines);
+        read_configuration("RUX.CTL");
+    }
+};
+
+TEST_F(Configuration, DefaultsWithoutKeys)
+{
+    door.max_time = 10;
+    door.bbs_type = 5;
+    door.pause_code = "x";
+    read_with({});
+    EXPECT_EQ(door.max_time, 999);
+    EXPECT_EQ(door.bbs_type, 1);
+    EXPECT_TRUE(door.status_line_on);
+    EXPECT_TRUE(door.local_colour);
+    EXPECT_FALSE(door.use_fossil);
+    EXPECT_FALSE(comm.xfossil);
+    EXPECT_FALSE(door.dorinfo_color1);
+    EXPECT_EQ(door.locked_baud, 0u);
+    EXPECT_EQ(door.sysop_first_name, "Sample");
+    EXPECT_EQ(door.sysop_last_name, "Sysop");
+    EXPECT_EQ(door.bbs_name, "Sample BBS");
+    EXPECT_EQ(door.pause_code, "@PAUSE@");
+    EXPECT_EQ(door.drop_file_path, "");
+    EXPECT_EQ(door.port_table[3].base, 0x2E8);
+    EXPECT_EQ(door.port_table[3].irq, 3);
+}
+
+TEST_F(Configuration, EveryKey)
+{
+    read_with({
+        "SYSOPFIRST   Anna Maria  ",
+        "SYSOPLAST Smith",
+        "BBSNAME The Dark Side BBS",
+        "BBSTYPE QUICK",
+        "STATUS OFF",
+        "LOCKBAUD 38400",
+        "PORT3 03E8 15",
+        "STATFORE 14",
+        "STATBACK 4",
+        "MAXTIME 30",
+        "MONO",
+        "COLOR1",
+        "COMPORT 2",
+        "PAUSECODE <More>",
+        "XFOSSIL",
+        "DEVICE2 /dev/pts/7",
+        "DEVICE4 fd:5",
+    });
+    EXPECT_EQ(door.sysop_first_name, "Anna Maria");
+    EXPECT_EQ(door.sysop_last_name, "Smith");
+    EXPECT_EQ(door.bbs_name, "The Dark Side BBS");
+    EXPECT_EQ(door.bbs_type, 3);
+    EXPECT_FALSE(door.status_line_on);
+    EXPECT_EQ(door.locked_baud, 38400u);
+    EXPECT_EQ(door.port_table[2].base, 0x3E8);
+    EXPECT_EQ(door.port_table[2].irq, 15);
+    EXPECT_EQ(door.port_table[0].base, 0x3F8);
+    EXPECT_EQ(door.status_fore, 14);
+    EXPECT_EQ(door.status_back, 4);
+    EXPECT_EQ(door.max_time, 30);
+    EXPECT_FALSE(door.local_colour);
+    EXPECT_TRUE(door.dorinfo_color1);
+    EXPECT_EQ(door.port_number, 2);
+    EXPECT_EQ(door.pause_code, "<More>");
+    EXPECT_TRUE(door.use_fossil);
+    EXPECT_TRUE(comm.xfossil);
+    EXPECT_EQ(comm.devices[0], "");
+    EXPECT_EQ(comm.devices[1], "/dev/pts/7");
+    EXPECT_EQ(comm.devices[3], "fd:5");
+}
+
+TEST_F(Configuration, FossilWithoutXfossilAndColourAfterMono)
+{
+    read_with({"Fossil", "mono", "Color", "status on"});
+    EXPECT_TRUE(door.use_fossil);
+    EXPECT_FALSE(comm.xfossil);
+    EXPECT_TRUE(door.local_colour);
+    EXPECT_TRUE(door.status_line_on);
+}
+
+struct BbsTypeCase {
+    const char* line;
+    int code;
+};
+
+constexpr BbsTypeCase BBS_TYPE_CASES[] = {
+    {"BBSTYPE LOCAL", 1},        {"BBSTYPE QUICK", 3},     {"BBSTYPE PCB12", 4},
+    {"BBSTYPE WWIV", 5},         {"BBSTYPE PCB15", 6},     {"BBSTYPE RBBS", 7},
+    {"BBSTYPE PHOENIX", 8},      {"BBSTYPE CALLINFO", 9},  {"BBSTYPE PCB14", 10},
+    {"BBSTYPE WC30", 11},        {"BBSTYPE DOORSYS", 11},  {"BBSTYPE SPITFIRE", 12},
+    {"BBSTYPE 2AM", 13},         {"BBSTYPE TRIBBS", 14},   {"bbstype doorsys", 11},
+    {"BBSTYPE  DOORSYS   ", 11}, {"  BbsType Tribbs", 14},
+};
+
+TEST_F(Configuration, BbsTypeWords)
+{
+    for (const BbsTypeCase& entry : BBS_TYPE_CASES) {
+        read_with({entry.line});
+        EXPECT_EQ(door.bbs_type, entry.code) << entry.line;
+    }
+}
+
+TEST_F(Configuration, LocalTypeGoesOnWithTheNextLine)
+{
+    read_with({"BBSTYPE LOCAL", "MAXTIME 20"});
+    EXPECT_EQ(door.bbs_type, 1);
+    EXPECT_EQ(door.max_time, 20);
+}
+
+TEST_F(Configuration, CommentsBlankLinesAndUnknownKeys)
+{
+    read_with({";BBSTYPE QUICK", " ;BBSTYPE RBBS", "", "      ", "FROBNICATE 7", "MAXTIME 12"});
+    EXPECT_EQ(door.bbs_type, 1);
+    EXPECT_EQ(door.max_time, 12);
+}
+
+TEST_F(Configuration, SemicolonInTheThirdColumnIsAKey)
+{
+    // "  ; x" is a setting with the key ";": ignored, not a comment of BBSTYPE.
+    read_with({"  ; BBSTYPE WILDCAT", "MAXTIME 12"});
+    EXPECT_EQ(door.max_time, 12);
+}
+
+TEST_F(Configuration, TabBelongsToTheWord)
+{
+    read_with({"MAXTIME\t12", "STATFORE 3\t"});
+    EXPECT_EQ(door.max_time, 999);
+    EXPECT_EQ(door.status_fore, 0);
+}
+
+TEST_F(Configuration, LaterLineWins)
+{
+    read_with({"MAXTIME 40", "BBSTYPE QUICK", "MAXTIME 50", "BBSTYPE RBBS"});
+    EXPECT_EQ(door.max_time, 50);
+    EXPECT_EQ(door.bbs_type, 7);
+}
+
+TEST_F(Configuration, RestOfLineTexts)
+{
+    std::string long_name(100, 'x');
+    read_with({"SYSOPFIRST   mIxEd  CaSe   ", "BBSNAME " + long_name, "SYSOPLAST"});
+    EXPECT_EQ(door.sysop_first_name, "mIxEd  CaSe");
+    EXPECT_EQ(door.bbs_name, std::string(80, 'x'));
+    EXPECT_EQ(door.sysop_last_name, "");
+}
+
+TEST_F(Configuration, DeviceKeepsTheWholeRest)
+{
+    std::string long_path = "/dev/serial/by-path/" + std::string(90, 'p');
+    read_with({"device1   " + long_path + "  ", "DEVICE3 /dev/My Port"});
+    EXPECT_EQ(comm.devices[0], long_path);
+    EXPECT_EQ(comm.devices[2], "/dev/My Port");
+}
+
+struct PortCase {
+    const char* line;
+    std::uint16_t base;
+    std::uint8_t irq;
+};
+
+constexpr PortCase PORT_CASES[] = {
+    {"PORT2 2F8 3", 0x2F8, 3},  {"PORT2 2F8", 0x2F8, 0},         {"PORT2 $2F8 3", 0, 3},
+    {"port2 02f8 3", 0x2F8, 3}, {"PORT2 12345 300", 0x2345, 44}, {"PORT2", 0, 0},
+};
+
+TEST_F(Configuration, PortEntries)
+{
+    for (const PortCase& entry : PORT_CASES) {
+        read_with({entry.line});
+        EXPECT_EQ(door.port_table[1].base, entry.base) << entry.line;
+        EXPECT_EQ(door.port_table[1].irq, entry.irq) << entry.line;
+    }
+}
+
+TEST_F(Configuration, NumbersAreCutToTheirFields)
+{
+    read_with({"STATFORE 257", "MAXTIME 70000", "COMPORT x", "LOCKBAUD 115200"});
+    EXPECT_EQ(door.status_fore, 1);
+    EXPECT_EQ(door.max_time, 70000 - 65536);
+    EXPECT_EQ(door.port_number, 0);
+    EXPECT_EQ(door.locked_baud, 115200u);
+}
+
+TEST_F(Configuration, CommandLineSwitches)
+{
+    command_line({"/C2", "/B38400", "/N3", "/PC:\\BBS", "/R", "/V", "/W"});
+    read_with({});
+    EXPECT_EQ(door.port_number, 2);
+    EXPECT_EQ(door.locked_baud, 38400u);
+    EXPECT_EQ(door.node_number, 3);
+    EXPECT_EQ(door.drop_file_path, "C:\\BBS\\");
+    EXPECT_EQ(door.rip_local, 4);
+    EXPECT_TRUE(door.local_screen_off);
+    EXPECT_TRUE(door.keep_network_idle);
+}
+
+TEST_F(Configuration, LowerCaseSwitchesAndLaterOnesWin)
+{
+    command_line({"/c1", "/b2400", "/n3", "/pc:\\bbs\\", "/c2", "/n4"});
+    read_with({});
+    EXPECT_EQ(door.port_number, 2);
+    EXPECT_EQ(door.locked_baud, 2400u);
+    EXPECT_EQ(door.node_number, 4);
+    EXPECT_EQ(door.drop_file_path, "C:\\BBS\\");
+}
+
+TEST_F(Configuration, IgnoredParameters)
+{
+    command_line({"/", "/X5", "2", "C2", "/P"});
+    read_with({});
+    EXPECT_EQ(door.port_number, 0);
+    EXPECT_EQ(door.node_number, 1);
+    EXPECT_EQ(door.drop_file_path, "\\");
+}
+
+TEST_F(Configuration, ControlFileOverridesSwitches)
+{
+    command_line({"/C2", "/B38400"});
+    read_with({"COMPORT 1", "LOCKBAUD 19200"});
+    EXPECT_EQ(door.port_number, 1);
+    EXPECT_EQ(door.locked_baud, 19200u);
+}
+
+TEST_F(Configuration, LocalSwitchOverridesBbsType)
+{
+    command_line({"/L"});
+    read_with({"BBSTYPE DOORSYS"});
+    EXPECT_EQ(door.bbs_type, 1);
+}
+
+struct SuffixCase {
+    const char* suffix_switch;
+    const char* file_name;
+};
+
+constexpr SuffixCase SUFFIX_CASES[] = {
+    {"/M2", "RUX2.CTL"},
+    {"/M12", "RUX12.CTL"},
+    {"/M123", "RUX12.CTL"},
+    {"/m7", "RUX7.CTL"},
+};
+
+TEST_F(Configuration, SuffixNamesTheControlFile)
+{
+    for (const SuffixCase& entry : SUFFIX_CASES) {
+        write_lines(entry.file_name, {"MAXTIME 77"});
+        write_lines("RUX.CTL", {"MAXTIME 11"});
+        command_line({entry.suffix_switch});
+        read_configuration("RUX.CTL");
+        EXPECT_EQ(door.max_time, 77) << entry.suffix_switch;
+        std::remove(entry.file_name);
+    }
+}
+
+TEST_F(Configuration, SuffixGoesBeforeTheExtensionInADirectory)
+{
+    std::filesystem::create_directory("NODES");
+    write_lines("NODES/RUX5.CTL", {"MAXTIME 55"});
+    command_line({"/M5"});
+    read_configuration("NODES\\RUX.CTL");
+    EXPECT_EQ(door.max_time, 55);
+}
+
+TEST_F(Configuration, ControlFileFoundWithoutRegardToCase)
+{
+    write_lines("rux3.ctl", {"MAXTIME 33"});
+    command_line({"/M3"});
+    read_configuration("RUX.CTL");
+    EXPECT_EQ(door.max_time, 33);
+}
+
+TEST_F(Configuration, FallbackControlFile)
+{
+    write_lines("dorvex.ctl", {"BBSTYPE WWIV"});
+    command_line({"/M4"});
+    read_configuration("RUX.CTL");
+    EXPECT_EQ(door.bbs_type, 5);
+}
+
+TEST_F(Configuration, MissingFileIsRuntimeError104)
+{
+    command_line({"/M9"});
+    EXPECT_EQ(runtime_error_number([] { read_configuration("RUX.CTL"); }), 104);
+    EXPECT_NE(screen_text().find("ERROR: Configuration file, RUX9.CTL, is missing!\n"),
+              std::string::npos)
+        << screen_text();
+    EXPECT_EQ(console_screen().bells, 4u);
+    EXPECT_EQ(host.elapsed_ms(), 2000u);
+}
+
+TEST_F(Configuration, InvalidWordsEndTheRun)
+{
+    for (const char* line : {"BBSTYPE WILDCAT", "STATUS MAYBE", "status yes", "BBSTYPE 3"}) {
+        console_clear_window();
+        write_lines("RUX.CTL", {"MAXTIME 5", line, "MAXTIME 6"});
+        EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << line;
+        EXPECT_NE(screen_text().find("ERROR: Invalid parameter\n"), std::string::npos) << line;
+        EXPECT_EQ(screen_text().find("WILDCAT"), std::string::npos);
+        EXPECT_EQ(door.max_time, 5);
+    }
+    EXPECT_EQ(console_screen().bells, 16u);
+    EXPECT_EQ(host.elapsed_ms(), 4 * 2000u);
+}
+
+TEST_F(Configuration, KeyWithoutItsWordIsIgnored)
+{
+    read_with({"BBSTYPE QUICK", "BBSTYPE", "STATUS OFF", "STATUS   ", "MAXTIME"});
+    EXPECT_EQ(door.bbs_type, 3);
+    EXPECT_FALSE(door.status_line_on);
+    EXPECT_EQ(door.max_time, 0);
+}
+
+TEST_F(Configuration, ControlFileLineRules)
+{
+    // CR alone ends a line, Ctrl-Z ends the file.
+    write_file("RUX.CTL",
+               "MAXTIME 21\rSTATFORE 9\r\nCOMPORT 3\x1A"
+               "COMPORT 4\r\n");
+    read_configuration("RUX.CTL");
+    EXPECT_EQ(door.max_time, 21);
+    EXPECT_EQ(door.status_fore, 9);
+    EXPECT_EQ(door.port_number, 3);
+}
+
+}  // namespace

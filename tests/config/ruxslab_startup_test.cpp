@@ -1,0 +1,57 @@
+// The door's start-up as the sysop sees it: the real ruxslab on a
+// pseudo-terminal, configured by a control file, reading a drop file or
+// logging the sysop on locally.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <string>
+
+#include "tests/support/pty_terminal.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+class RuxslabStartup : public ::testing::Test {
+protected:
+    // The door started in the temporary directory with the parameters.
+    PtyTerminal start_door(const std::vector<std::string>& parameters)
+    {
+        const char* binary = std::getenv("RUXSLAB_BINARY");
+        return PtyTerminal(binary ? binary : "ruxslab", parameters, directory.path());
+    }
+
+    TemporaryDirectory directory;
+};
+
+TEST_F(RuxslabStartup, MissingControlFileEndsWithRuntimeError104)
+{
+    PtyTerminal door = start_door({"/M7"});
+    EXPECT_TRUE(door.wait_for_text("ERROR: Configuration file, RUX7.CTL, is missing!"))
+        << door.screen_text();
+    EXPECT_EQ(door.wait_for_exit(), 104);
+}
+
+TEST_F(RuxslabStartup, MissingDropFileEndsNormallyAfterItsError)
+{
+    write_file(directory.file_path("rux.ctl"), "BBSTYPE DOORSYS\r\n");
+    PtyTerminal door = start_door({});
+    EXPECT_TRUE(door.wait_for_text("Opening \"DOOR.SYS\".\nERROR: Cannot load DOOR.SYS"))
+        << door.screen_text();
+    EXPECT_EQ(door.wait_for_exit(), 0);
+}
+
+TEST_F(RuxslabStartup, LocalLogonAsksForTheName)
+{
+    write_file(directory.file_path("RUX.CTL"),
+               "BBSTYPE DOORSYS\r\nSYSOPFIRST Sam\r\nSYSOPLAST Sysop\r\n");
+    PtyTerminal door = start_door({"2", "/L"});
+    ASSERT_TRUE(door.wait_for_text("│          Local Logon          │")) << door.screen_text();
+    EXPECT_TRUE(door.wait_for_text("┌───────────────────────────────┐"));
+    EXPECT_TRUE(door.wait_for_text("Please enter your name below (or leave blank for Sam Sysop):\n>"));
+    door.send("jo\r");
+    EXPECT_TRUE(door.wait_for_text(">jo\nPlease enter your last name:\n>")) << door.screen_text();
+    door.send("bloggs\r");
+    EXPECT_EQ(door.wait_for_exit(), 0);
+}
+
+}  // namespace

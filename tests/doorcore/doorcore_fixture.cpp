@@ -1,0 +1,183 @@
+// The door core fixture: fake clock with real host lines, a caller on a
+// socket pair, and the global state put back after each test.
+#include "tests/doorcore/doorcore_fixture.h"
+
+#include <fcntl.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <utility>
+
+#include "comm/uart_driver.h"
+#include "platform/host_wait.h"
+
+LineClockHost::LineClockHost(TimeOfDay start) : start_(start)
+{
+    set_clock_hooks({
+        [this] {
+            std::uint64_t seconds = elapsed_ / 1000 + start_.hour * 3600u + start_.minute * 60u +
+                                    start_.second;
+            seconds %= 24 * 3600;
+            return TimeOfDay{static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
+                             static_cast<int>(seconds % 60), static_cast<int>(elapsed_ % 1000 / 10)};
+        },
+        [] { return DosDate{3, 7, 1995}; },
+        [this] { return elapsed_; },
+    });
+    set_host_wait_hook([this](unsigned max_ms) { wait(max_ms); });
+}
+
+LineClockHost::~LineClockHost()
+{
+    set_host_wait_hook({});
+    set_clock_hooks({});
+}
+
+// Moves the clock, lets the host's own wait read the lines without blocking,
+// then runs the test's action.
+void LineClockHost::wait(unsigned max_ms)
+{
+    ++waits_;
+    advance(max_ms == 0 ? 1 : max_ms);
+    set_host_wait_hook({});
+    host_wait(0);
+    set_host_wait_hook([this](unsigned ms) { wait(ms); });
+    if (action_)
+        action_();
+}
+
+void LineClockHost::advance(unsigned ms)
+{
+    elapsed_ += ms;
+}
+
+std::uint64_t LineClockHost::elapsed_ms() const
+{
+    return elapsed_;
+}
+
+unsigned LineClockHost::waits() const
+{
+    return waits_;
+}
+
+void LineClockHost::on_wait(std::function<void()> action)
+{
+    action_ = std::move(action);
+}
+
+CallerLine::CallerLine()
+{
+    int ends[2];
+    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
+        throw std::runtime_error("socketpair failed");
+    caller_fd_ = ends[0];
+    door_fd_ = ends[1];
+    fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
+    comm.devices[0] = "fd:" + std::to_string(door_fd_);
+}
+
+// The door's end was left open by the line, as a BBS's descriptor is.
+CallerLine::~CallerLine()
+{
+    hang_up();
+    close(door_fd_);
+}
+
+// Bytes from the caller's terminal to the door.
+void CallerLine::type(std::string_view bytes)
+{
+    ssize_t written = write(caller_fd_, bytes.data(), bytes.size());
+    EXPECT_EQ(written, static_cast<ssize_t>(bytes.size()));
+}
+
+// What the door has sent, after it has handed over all it gathered.
+std::string CallerLine::received()
+{
+    host_flush();
+    std::string bytes;
+    char buffer[4096];
+    for (;;) {
+        ssize_t count = read(caller_fd_, buffer, sizeof buffer);
+        if (count <= 0)
+            break;
+        bytes.append(buffer, static_cast<std::size_t>(count));
+    }
+    return bytes;
+}
+
+// The caller's end closes: the door sees the carrier drop.
+void CallerLine::hang_up()
+{
+    if (caller_fd_ >= 0)
+        close(caller_fd_);
+    caller_fd_ = -1;
+}
+
+DoorcoreTest::DoorcoreTest()
+{
+    door = DoorState{};
+    door_output = DoorOutputState{};
+    uart_reset_slots();
+    comm_reset_defaults();
+    dv_aware = false;
+    console_start(PresenterKind::HEADLESS);
+    console_set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS - 1);
+    door.local_mode = true;
+    door.time_left_minutes = 30;
+    door.start_hour = 12;
+    door.user_first_name = "JOHN";
+    door.user_last_name = "DOE";
+}
+
+DoorcoreTest::~DoorcoreTest()
+{
+    host.on_wait({});
+    if (door.comm_is_open) {
+        door.local_mode = false;
+        comm_stop();
+    }
+    caller.reset();
+    console_stop();
+    comm_reset_defaults();
+    comm = CommState{};
+    door = DoorState{};
+    door_output = DoorOutputState{};
+    dv_aware = false;
+}
+
+void DoorcoreTest::connect_caller()
+{
+    caller = std::make_unique<CallerLine>();
+    door.port_number = 1;
+    door.baud_rate = 38400;
+    door.local_mode = false;
+    comm_start();
+    ASSERT_TRUE(door.comm_is_open);
+    caller->received();
+}
+
+void DoorcoreTest::type_locally_at_waits(std::vector<std::function<void()>> steps)
+{
+    host.on_wait([steps = std::move(steps), next = std::size_t{0}]() mutable {
+        if (!console_key_waiting() && next < steps.size())
+            steps[next++]();
+    });
+}
+
+std::string screen_row(int row)
+{
+    std::string text = console_row_text(row);
+    text.erase(text.find_last_not_of(' ') + 1);
+    return text;
+}
+
+int cell_fore(int column, int row)
+{
+    return console_screen().at(column, row).attribute & 0x0F;
+}
+
+int cell_back(int column, int row)
+{
+    return console_screen().at(column, row).attribute >> 4 & 0x07;
+}

@@ -1,0 +1,98 @@
+// The fixture of the door core tests: a fake clock whose waits still take in
+// what the caller's line has sent, a headless console, a caller on a socket
+// pair as COM1 when a test asks for one, and `door`, `comm`, the door output
+// state and the command line reset before and after each test.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "comm/comm.h"
+#include "console/environment.h"
+#include "doorcore/door_output.h"
+#include "doorcore/door_state.h"
+#include "platform/clock.h"
+#include "platform/console.h"
+#include "platform/process.h"
+
+// A clock that moves only when the program waits; every wait still flushes
+// the host lines and takes in what has arrived on them, without blocking.
+class LineClockHost {
+public:
+    explicit LineClockHost(TimeOfDay start = {12, 0, 0, 0});
+    ~LineClockHost();
+    LineClockHost(const LineClockHost&) = delete;
+    LineClockHost& operator=(const LineClockHost&) = delete;
+
+    void advance(unsigned ms);
+    std::uint64_t elapsed_ms() const;
+    unsigned waits() const;
+    // Runs at every wait, after the clock has moved and the lines were read.
+    void on_wait(std::function<void()> action);
+
+private:
+    void wait(unsigned max_ms);
+
+    TimeOfDay start_;
+    std::uint64_t elapsed_ = 0;
+    unsigned waits_ = 0;
+    std::function<void()> action_;
+};
+
+// The caller's end of a socket pair that the door has opened as COM1.
+class CallerLine {
+public:
+    CallerLine();   // the door's end goes into comm.devices[0]
+    ~CallerLine();  // closes both ends; the door's line must be closed first
+    CallerLine(const CallerLine&) = delete;
+    CallerLine& operator=(const CallerLine&) = delete;
+
+    void type(std::string_view bytes);
+    std::string received();  // everything the door has sent since the last call
+    void hang_up();
+
+private:
+    int caller_fd_ = -1;
+    int door_fd_ = -1;
+};
+
+class DoorcoreTest : public ::testing::Test {
+protected:
+    DoorcoreTest();
+    ~DoorcoreTest() override;
+
+    // Puts a caller on COM1 and leaves local mode.
+    void connect_caller();
+    // Keys for the local keyboard, typed one step at a time whenever the
+    // keyboard is empty at a wait.
+    void type_locally_at_waits(std::vector<std::function<void()>> steps);
+
+    LineClockHost host;
+    std::unique_ptr<CallerLine> caller;
+};
+
+// The exit code of the ProgramEnd that the action raises, -1 when none.
+template <typename Action>
+int program_end_code(Action action)
+{
+    try {
+        action();
+    } catch (const ProgramEnd& end) {
+        return end.code();
+    }
+    return -1;
+}
+
+// A row of the local screen without its trailing blanks.
+std::string screen_row(int row);
+// Foreground (bits 0-3) and background (bits 4-6) of a local cell.
+int cell_fore(int column, int row);
+int cell_back(int column, int row);
+
+constexpr std::string_view ESC = "\x1b";

@@ -1,0 +1,247 @@
+// Text files: the DOS line rules on reading, CR LF on writing, appending
+// behind an end-of-file mark, and the run-time errors of misuse.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/dos_file.h"
+#include "platform/process.h"
+#include "tests/support/temp_directory.h"
+
+namespace {
+
+// The number of the run-time error that action raises, 0 when none.
+template <typename Action>
+int runtime_error_of(Action&& action)
+{
+    try {
+        action();
+    } catch (const RuntimeError& error) {
+        EXPECT_TRUE(error.address().is_set());
+        return error.number();
+    }
+    return 0;
+}
+
+// Every line of a file, read until end of file.
+std::vector<std::string> read_all_lines(std::string_view name)
+{
+    TextFile file;
+    text_open_read(file, name);
+    std::vector<std::string> lines;
+    while (!text_eof(file))
+        lines.push_back(text_read_line(file));
+    text_close(file);
+    return lines;
+}
+
+struct LineRuleCase {
+    const char* rule;
+    std::string contents;
+    std::vector<std::string> lines;
+};
+
+void PrintTo(const LineRuleCase& rule_case, std::ostream* out)
+{
+    *out << rule_case.rule;
+}
+
+class LineRules : public testing::TestWithParam<LineRuleCase> {
+protected:
+    TemporaryDirectory directory;
+};
+
+TEST_P(LineRules, ReadsLinesAsDosDoes)
+{
+    write_file("lines.txt", GetParam().contents);
+    EXPECT_EQ(read_all_lines("lines.txt"), GetParam().lines);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, LineRules,
+    testing::Values(
+        LineRuleCase{"CrLf", "one\r\ntwo\r\n", {"one", "two"}},
+        LineRuleCase{"CrAlone", "one\rtwo\r", {"one", "two"}},
+        LineRuleCase{"OnlyOneLfAfterCrSkipped", "one\r\n\ntwo", {"one", "", "two"}},
+        LineRuleCase{"LoneLf", "one\ntwo\n", {"one", "two"}},
+        LineRuleCase{"LfCrIsTwoEnds", "one\n\rtwo", {"one", "", "two"}},
+        LineRuleCase{"LastLineWithoutEnd", "one\r\ntwo", {"one", "two"}},
+        LineRuleCase{"ControlZEndsFile", "one\r\ntw\x1Ao\r\nthree\r\n", {"one", "tw"}},
+        LineRuleCase{"ControlZAtStart", "\x1A" "one\r\n", {}},
+        LineRuleCase{"EmptyFile", "", {}},
+        LineRuleCase{"LongLineCutRestDropped",
+                     std::string(300, 'a') + "\r\nnext\r\n",
+                     {std::string(255, 'a'), "next"}},
+        LineRuleCase{"ExactlyMaxLength", std::string(255, 'b') + "\r\n", {std::string(255, 'b')}}),
+    [](const testing::TestParamInfo<LineRuleCase>& info) { return info.param.rule; });
+
+class TextFileTest : public testing::Test {
+protected:
+    TemporaryDirectory directory;
+};
+
+TEST_F(TextFileTest, EmptyLinesAndControlZAfterEndOfFile)
+{
+    write_file("short.txt", "only\r\n");
+    TextFile file;
+    text_open_read(file, "short.txt");
+    EXPECT_EQ(text_read_line(file), "only");
+    EXPECT_TRUE(text_eof(file));
+    EXPECT_EQ(text_read_line(file), "");
+    EXPECT_EQ(text_read_line(file), "");
+    EXPECT_EQ(text_read_char(file), '\x1A');
+}
+
+TEST_F(TextFileTest, ReadCharGivesEveryByteUpToControlZ)
+{
+    write_file("chars.txt", "a\r\nb\x1A" "c");
+    TextFile file;
+    text_open_read(file, "chars.txt");
+    std::string bytes;
+    while (!text_eof(file))
+        bytes += text_read_char(file);
+    EXPECT_EQ(bytes, "a\r\nb");
+}
+
+TEST_F(TextFileTest, WritesLinesWithCrLf)
+{
+    TextFile file;
+    text_create(file, "out.txt");
+    text_write(file, "part ");
+    text_write_line(file, "one");
+    text_write_line(file);
+    text_write(file, "tail");
+    text_close(file);
+    EXPECT_EQ(read_file("out.txt"), "part one\r\n\r\ntail");
+}
+
+TEST_F(TextFileTest, CompleteLinesReachTheFileBeforeClose)
+{
+    TextFile file;
+    text_create(file, "shared.txt");
+    text_write_line(file, "first");
+    text_write(file, "half");
+    EXPECT_EQ(read_file("shared.txt"), "first\r\n");
+    text_close(file);
+    EXPECT_EQ(read_file("shared.txt"), "first\r\nhalf");
+}
+
+TEST_F(TextFileTest, CreateReplacesAnyFile)
+{
+    write_file("old.txt", "old contents\r\n");
+    TextFile file;
+    text_create(file, "old.txt");
+    text_write_line(file, "new");
+    text_close(file);
+    EXPECT_EQ(read_file("old.txt"), "new\r\n");
+}
+
+struct AppendCase {
+    const char* situation;
+    std::string before;
+    std::string after;
+};
+
+void PrintTo(const AppendCase& append_case, std::ostream* out)
+{
+    *out << append_case.situation;
+}
+
+class AppendRules : public testing::TestWithParam<AppendCase> {
+protected:
+    TemporaryDirectory directory;
+};
+
+TEST_P(AppendRules, AppendsBehindTheData)
+{
+    write_file("wall.txt", GetParam().before);
+    TextFile file;
+    text_open_append(file, "wall.txt");
+    text_write_line(file, "added");
+    text_close(file);
+    EXPECT_EQ(read_file("wall.txt"), GetParam().after);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    TextFile, AppendRules,
+    testing::Values(
+        AppendCase{"PlainEnd", "old\r\n", "old\r\nadded\r\n"},
+        AppendCase{"EmptyFile", "", "added\r\n"},
+        AppendCase{"ControlZAtEnd", "old\r\n\x1A", "old\r\nadded\r\n"},
+        AppendCase{"FirstOfSeveralControlZ", "old\r\n\x1Ajunk\x1A", "old\r\nadded\r\n"},
+        AppendCase{"ControlZFirstOfLast128Bytes", "a\x1A" + std::string(127, 'x'),
+                   "a" "added\r\n"},
+        AppendCase{"ControlZJustBeforeLast128Bytes", "a\x1A" + std::string(128, 'x'),
+                   "a\x1A" + std::string(128, 'x') + "added\r\n"}),
+    [](const testing::TestParamInfo<AppendCase>& info) { return info.param.situation; });
+
+TEST_F(TextFileTest, AppendNeedsAnExistingFile)
+{
+    TextFile file;
+    EXPECT_EQ(text_try_open_append(file, "missing.txt"), 2);
+    EXPECT_EQ(runtime_error_of([&] { text_open_append(file, "missing.txt"); }), 2);
+    EXPECT_FALSE(std::filesystem::exists("missing.txt"));
+}
+
+TEST_F(TextFileTest, MisuseIsARuntimeError)
+{
+    write_file("present.txt", "x\r\n");
+    TextFile never_opened;
+    EXPECT_EQ(runtime_error_of([&] { text_read_line(never_opened); }), 104);
+    EXPECT_EQ(runtime_error_of([&] { text_read_char(never_opened); }), 104);
+    EXPECT_EQ(runtime_error_of([&] { text_eof(never_opened); }), 104);
+    EXPECT_EQ(runtime_error_of([&] { text_write(never_opened, "x"); }), 105);
+    EXPECT_EQ(runtime_error_of([&] { text_write_line(never_opened, "x"); }), 105);
+    EXPECT_EQ(runtime_error_of([&] { text_close(never_opened); }), 103);
+
+    TextFile reading;
+    text_open_read(reading, "present.txt");
+    EXPECT_EQ(runtime_error_of([&] { text_write_line(reading, "x"); }), 105);
+    TextFile writing;
+    text_create(writing, "new.txt");
+    EXPECT_EQ(runtime_error_of([&] { text_read_line(writing); }), 104);
+}
+
+TEST_F(TextFileTest, OpenFailuresGiveDosNumbers)
+{
+    std::filesystem::create_directory("adir");
+    TextFile file;
+    EXPECT_EQ(text_try_open_read(file, "missing.txt"), 2);
+    EXPECT_EQ(text_try_open_read(file, "nodir\\file.txt"), 2);
+    EXPECT_EQ(text_try_create(file, "nodir\\file.txt"), 2);
+    write_file("plain.txt", "");
+    EXPECT_EQ(text_try_open_read(file, "plain.txt\\file.txt"), 3);
+    EXPECT_EQ(text_try_open_read(file, "adir"), 5);
+    EXPECT_EQ(text_try_open_append(file, "adir"), 5);
+    EXPECT_EQ(file.mode, TextFile::Mode::CLOSED);
+    EXPECT_EQ(runtime_error_of([&] { text_open_read(file, "missing.txt"); }), 2);
+}
+
+TEST_F(TextFileTest, WriteToAFullDiskIsDiskWriteError)
+{
+    TextFile file;
+    text_try_create(file, "/dev/full");
+    ASSERT_EQ(file.mode, TextFile::Mode::OUTPUT);
+    EXPECT_EQ(runtime_error_of([&] { text_write_line(file, "lost"); }), 101);
+}
+
+TEST(RecordFile, ReadsRecordsAndAShortRestIsError100)
+{
+    TemporaryDirectory directory;
+    write_file("PCBOARD.SYS", std::string(128, 'r') + std::string(20, 's'));
+    RecordFile file;
+    ASSERT_EQ(record_try_open_read(file, "pcboard.sys"), 0);
+    std::uint8_t record[128];
+    record_read(file, record, sizeof record);
+    EXPECT_EQ(record[0], 'r');
+    EXPECT_EQ(record[127], 'r');
+    EXPECT_EQ(runtime_error_of([&] { record_read(file, record, sizeof record); }), 100);
+    record_close(file);
+    EXPECT_EQ(record_try_open_read(file, "missing.sys"), 2);
+    EXPECT_EQ(runtime_error_of([&] { record_read(file, record, sizeof record); }), 103);
+}
+
+}  // namespace

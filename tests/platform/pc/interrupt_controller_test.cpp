@@ -1,0 +1,93 @@
+// The 8259 pair: masks, the rising-edge latch, in-service priority,
+// non-specific EOI and the cascade of IRQ 8-15 through IRQ 2.
+#include "platform/interrupt_controller.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class InterruptControllerTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        pic_reset();
+        pic_write(PIC_MASTER_MASK, 0x00);
+        pic_write(PIC_SLAVE_MASK, 0x00);
+    }
+    void TearDown() override { pic_reset(); }
+};
+
+TEST_F(InterruptControllerTest, MaskedRequestWaitsUntilUnmasked)
+{
+    pic_write(PIC_MASTER_MASK, 0x10);
+    pic_set_line(4, true);
+    EXPECT_FALSE(pic_request_pending());
+    pic_write(PIC_MASTER_MASK, 0x00);
+    EXPECT_EQ(pic_acknowledge(), 0x0C);
+}
+
+TEST_F(InterruptControllerTest, RequestIsLatchedOnTheRisingEdgeOnly)
+{
+    pic_set_line(4, true);
+    EXPECT_EQ(pic_acknowledge(), 0x0C);
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    EXPECT_FALSE(pic_request_pending());  // still high: no new edge
+    pic_set_line(4, false);
+    pic_set_line(4, true);
+    EXPECT_TRUE(pic_request_pending());
+}
+
+TEST_F(InterruptControllerTest, LineThatDropsBeforeBeingTakenClearsItsRequest)
+{
+    pic_set_line(3, true);
+    pic_set_line(3, false);
+    EXPECT_FALSE(pic_request_pending());
+}
+
+TEST_F(InterruptControllerTest, OnlyHigherPriorityIsDeliveredWhileInService)
+{
+    pic_set_line(4, true);
+    ASSERT_EQ(pic_acknowledge(), 0x0C);
+    pic_set_line(5, true);
+    EXPECT_FALSE(pic_request_pending());
+    pic_set_line(3, true);
+    EXPECT_EQ(pic_acknowledge(), 0x0B);
+    EXPECT_EQ(pic_master_registers().in_service, 0x18);
+    // The non-specific EOI ends the highest priority in service first.
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    EXPECT_EQ(pic_master_registers().in_service, 0x10);
+    EXPECT_FALSE(pic_request_pending());
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    EXPECT_EQ(pic_acknowledge(), 0x0D);
+}
+
+TEST_F(InterruptControllerTest, SlaveIrqArrivesThroughTheCascade)
+{
+    pic_set_line(15, true);
+    EXPECT_EQ(pic_acknowledge(), 0x77);
+    EXPECT_EQ(pic_master_registers().in_service, 0x04);
+    EXPECT_EQ(pic_slave_registers().in_service, 0x80);
+    pic_write(PIC_SLAVE_COMMAND, PIC_NON_SPECIFIC_EOI);
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    EXPECT_EQ(pic_master_registers().in_service, 0);
+    EXPECT_EQ(pic_slave_registers().in_service, 0);
+}
+
+TEST_F(InterruptControllerTest, SlaveIrqIsHeldByAMaskedCascade)
+{
+    pic_write(PIC_MASTER_MASK, 0x04);
+    pic_set_line(12, true);
+    EXPECT_FALSE(pic_request_pending());
+    pic_write(PIC_MASTER_MASK, 0x00);
+    EXPECT_EQ(pic_acknowledge(), 0x74);
+}
+
+TEST_F(InterruptControllerTest, MaskPortsReadBack)
+{
+    pic_write(PIC_MASTER_MASK, 0xA5);
+    pic_write(PIC_SLAVE_MASK, 0x5A);
+    EXPECT_EQ(pic_read(PIC_MASTER_MASK), 0xA5);
+    EXPECT_EQ(pic_read(PIC_SLAVE_MASK), 0x5A);
+}
+
+}  // namespace

@@ -1,0 +1,80 @@
+// A real program on a pseudo-terminal of its own (80 x 25, its controlling
+// terminal), seen through libvterm as a user would see it: send keys, wait for
+// a text on the screen, read the screen and its colours, get the exit status.
+//
+// Everything the program writes is taken in whenever the test asks for the
+// screen or waits, so no thread runs behind the test's back.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <sys/types.h>
+#include <vector>
+
+struct VTerm;
+struct VTermScreen;
+
+// Keys a terminal sends as escape sequences.
+enum class TerminalKey {
+    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
+    UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
+};
+
+// A cell's colours as PC colour numbers: foreground 0..15, background 0..7
+// (a terminal default counts as light grey on black).
+struct CellColour {
+    int fore = 7;
+    int back = 0;
+    bool blink = false;
+    bool operator==(const CellColour&) const = default;
+};
+
+constexpr std::chrono::milliseconds PTY_DEFAULT_TIMEOUT{10000};
+
+class PtyTerminal {
+public:
+    // Starts program (with arguments, in working_directory). The environment is
+    // the test's own with TERM=xterm-256color and LANG=C.UTF-8, then the given
+    // "NAME=value" entries on top.
+    PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
+                const std::string& working_directory,
+                const std::vector<std::string>& environment = {});
+    ~PtyTerminal();  // kills the program if it still runs
+    PtyTerminal(const PtyTerminal&) = delete;
+    PtyTerminal& operator=(const PtyTerminal&) = delete;
+
+    // Types bytes as they are (text, Enter as "\r", Ctrl-C as "\x03").
+    void send(std::string_view bytes);
+    // Presses a special key: the sequence the terminal's current modes ask for.
+    void send_key(TerminalKey key);
+
+    // True once the text is on the screen (lines joined by "\n"); false when
+    // the timeout passes or the program ends without showing it.
+    bool wait_for_text(std::string_view text,
+                       std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
+
+    // The 25 rows as UTF-8 text, trailing blanks cut.
+    std::vector<std::string> screen_lines();
+    std::string screen_text();  // the rows joined by "\n"
+    // The character shown in a cell (1-based column and row), as UTF-8.
+    std::string cell_text(int column, int row);
+    CellColour cell_colour(int column, int row);
+    unsigned bells();  // BEL sounds the terminal got
+
+    // Waits for the program to end: its exit code, 128 + the signal that
+    // killed it, or -1 when it still runs after the timeout.
+    int wait_for_exit(std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
+
+private:
+    bool take_output(int wait_ms);  // false when nothing came
+    void check_exited();
+
+    int master_ = -1;
+    pid_t child_ = -1;
+    int exit_status_ = -1;
+    bool exited_ = false;
+    VTerm* terminal_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+    unsigned bells_ = 0;
+};
