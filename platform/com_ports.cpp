@@ -137,6 +137,8 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
     if (!valid_com_number(com_number))
         return;
     ComPort& port = com_ports[com_number - 1];
+    if (port.base == base && port.irq == irq && port.device == device)
+        return;
     close_line(port);
     std::uint8_t old_irq = port.irq;
     port.uart = UartModel{};

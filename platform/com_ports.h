@@ -21,7 +21,8 @@ class HostLine;
 inline constexpr int COM_PORT_COUNT = 4;
 
 // COM n (1..4) at a base and IRQ, behind a DEVICEn value (empty: /dev/ttyS<n-1>).
-// Rewiring closes the port's line and gives it a fresh UART.
+// Rewiring closes the port's line and gives it a fresh UART; wiring it as it
+// is changes nothing.
 void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device);
 // Standard wiring, every line closed, fresh UARTs.
 void com_ports_reset();

@@ -4,11 +4,14 @@
 
 #include <utility>
 
+#include "platform/console.h"
 #include "platform/host_wait.h"
 
-// Puts the fake clock and wait in place.
+// Puts the fake clock and wait in place; programs run under it stay headless
+// even when the test has a terminal.
 FakeHost::FakeHost(TimeOfDay start, DosDate date) : start_(start), date_(date)
 {
+    set_default_presenter(PresenterKind::HEADLESS);
     set_clock_hooks({
         [this] {
             std::uint64_t seconds = elapsed_ / 1000 + start_.hour * 3600u + start_.minute * 60u +
@@ -33,6 +36,7 @@ FakeHost::~FakeHost()
 {
     set_host_wait_hook({});
     set_clock_hooks({});
+    set_default_presenter(std::nullopt);
 }
 
 // Moves the clock forward.

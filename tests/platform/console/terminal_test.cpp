@@ -78,8 +78,17 @@ TEST(SetupProgram, StartsOnTheTerminalAndQuits)
     write_file(directory.file_path("RUXSLAB.DAT"), PATH_LIST);
     PtyTerminal terminal(program, {}, directory.path());
     ASSERT_TRUE(terminal.wait_for_text("Rux-Slab Install Program")) << terminal.screen_text();
+    std::string frame_bottom = "└";
+    for (int column = 21; column <= 62; ++column)
+        frame_bottom += "─";
+    ASSERT_TRUE(terminal.wait_for_text(frame_bottom + "┘")) << terminal.screen_text();
+    EXPECT_EQ(terminal.cell_text(20, 5), "┌") << "the main menu's frame";
+    EXPECT_EQ(terminal.cell_text(63, 19), "┘");
+    EXPECT_EQ(terminal.cell_colour(21, 6), (CellColour{15, 1, false}));
     terminal.send("Q");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
+    EXPECT_EQ(terminal.screen_text().find("Rux-Slab Install Program"), std::string::npos)
+        << "closing the menu gave the cleared screen back";
 }
 
 }  // namespace

@@ -10,7 +10,11 @@ namespace {
 
 class UartModelTest : public ::testing::Test {
 protected:
-    void SetUp() override { uart_model_attach(uart, &line); }
+    void SetUp() override
+    {
+        uart_model_attach(uart, &line);
+        line.set_listener([this] { uart_model_line_event(uart); });
+    }
 
     std::uint8_t read(std::uint16_t offset) { return uart_model_read(uart, offset); }
     void write(std::uint16_t offset, std::uint8_t value) { uart_model_write(uart, offset, value); }

@@ -1,0 +1,155 @@
+// Real host lines: a socketpair handed over as fd:N and a pseudo-terminal
+// opened by its path. Bytes both ways, carrier lost when the other side
+// closes, and output dropped after that.
+#include "platform/host_line.h"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <pty.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+
+#include "platform/host_wait.h"
+
+namespace {
+
+// Reads what the other side has received within a short time.
+std::string read_peer(int fd, std::size_t expected)
+{
+    std::string received;
+    char chunk[4096];
+    while (received.size() < expected) {
+        pollfd watched{fd, POLLIN, 0};
+        if (poll(&watched, 1, 2000) <= 0)
+            break;
+        ssize_t count = read(fd, chunk, sizeof chunk);
+        if (count <= 0)
+            break;
+        received.append(chunk, static_cast<std::size_t>(count));
+    }
+    return received;
+}
+
+// Waits on the host until the line has input or has lost carrier.
+void wait_for_news(const HostLine& line)
+{
+    for (int i = 0; i < 200 && line.carrier() && !line.input_waiting(); ++i)
+        host_wait(10);
+}
+
+std::string take_all(HostLine& line)
+{
+    std::string taken;
+    while (line.input_waiting())
+        taken.push_back(static_cast<char>(line.take_input()));
+    return taken;
+}
+
+class SocketLineTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0); }
+    void TearDown() override
+    {
+        line.reset();
+        close(sockets[0]);
+        if (sockets[1] >= 0)
+            close(sockets[1]);
+    }
+    void open_line()
+    {
+        std::string failure;
+        line = open_host_line("fd:" + std::to_string(sockets[0]), failure);
+        ASSERT_NE(line, nullptr) << failure;
+    }
+
+    int sockets[2] = {-1, -1};
+    std::unique_ptr<HostLine> line;
+};
+
+TEST_F(SocketLineTest, BytesGoBothWays)
+{
+    open_line();
+    for (char c : std::string("HELLO"))
+        line->send(static_cast<std::uint8_t>(c));
+    host_flush();
+    EXPECT_EQ(read_peer(sockets[1], 5), "HELLO");
+    ASSERT_EQ(write(sockets[1], "abc", 3), 3);
+    wait_for_news(*line);
+    EXPECT_EQ(take_all(*line), "abc");
+    EXPECT_TRUE(line->carrier());
+}
+
+TEST_F(SocketLineTest, BlocksLargerThanTheLineGoThroughWhole)
+{
+    open_line();
+    std::string text(200000, 'x');
+    for (std::size_t i = 0; i < text.size(); ++i)
+        text[i] = static_cast<char>('a' + i % 26);
+    std::string received;
+    // The peer reads while the line writes: a thread-free way is to send
+    // in pieces that fit the socket buffer.
+    for (std::size_t done = 0; done < text.size(); done += 16000) {
+        for (std::size_t i = done; i < std::min(done + 16000, text.size()); ++i)
+            line->send(static_cast<std::uint8_t>(text[i]));
+        host_flush();
+        received += read_peer(sockets[1], std::min<std::size_t>(16000, text.size() - done));
+    }
+    EXPECT_EQ(received, text);
+}
+
+TEST_F(SocketLineTest, CarrierIsLostWhenThePeerClosesAndOutputIsDropped)
+{
+    open_line();
+    close(sockets[1]);
+    sockets[1] = -1;
+    wait_for_news(*line);
+    EXPECT_FALSE(line->carrier());
+    for (int i = 0; i < 100000; ++i)
+        line->send('z');
+    host_flush();
+    EXPECT_FALSE(line->carrier());
+}
+
+TEST(HostLine, FdThatIsNotOpenIsRefused)
+{
+    std::string failure;
+    EXPECT_EQ(open_host_line("fd:987", failure), nullptr);
+    EXPECT_EQ(open_host_line("fd:x1", failure), nullptr);
+    EXPECT_FALSE(failure.empty());
+    EXPECT_EQ(open_host_line("/nonexistent/tty", failure), nullptr);
+}
+
+TEST(HostLine, PseudoTerminalByPathCarriesBytesAndHangsUp)
+{
+    int master = -1;
+    int slave = -1;
+    char name[256];
+    ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
+    close(slave);
+    std::string failure;
+    std::unique_ptr<HostLine> line = open_host_line(name, failure);
+    ASSERT_NE(line, nullptr) << failure;
+    line->set_rate(38400);
+    line->send('\n');
+    line->send('A');
+    host_flush();
+    EXPECT_EQ(read_peer(master, 2), "\nA");  // raw: no CR added
+    ASSERT_EQ(write(master, "q\r", 2), 2);
+    std::string typed;
+    for (int i = 0; i < 100 && typed.size() < 2; ++i) {
+        wait_for_news(*line);
+        typed += take_all(*line);
+    }
+    EXPECT_EQ(typed, "q\r");  // raw: CR stays CR
+    close(master);
+    wait_for_news(*line);
+    host_wait(10);
+    EXPECT_FALSE(line->carrier());
+}
+
+}  // namespace
