@@ -24,6 +24,14 @@ struct CommState {
     // Host line behind COM n (index n - 1), from the control-file key DEVICEn;
     // empty means the default /dev/ttyS<n-1>.
     std::array<std::string, 4> devices;
+    // Host line of the caller for this call, taking the place of DEVICEn for
+    // the port the door opens: "fd:N", "stdio", "tcp:HOST:PORT" (connect back
+    // to a BBS that listens) or a device path. Set by the /H switch or by a
+    // DOOR32.SYS that hands a socket; empty means none.
+    std::string caller_line;
+    // Telnet processing on the caller's line when it is a socket (control-file
+    // key TELNET, default ON); OFF for a BBS that hands a clean 8-bit socket.
+    bool telnet = true;
 };
 
 extern CommState comm;

@@ -5,10 +5,13 @@
 // /B), while /L, applied last, overrides BBSTYPE. Keys and switches are
 // tables; a key or switch outside them is ignored, not an error. DEVICEn
 // takes the whole rest of the line, not its first 80 characters, so that a
-// long device path is never cut into the name of another device.
+// long device path is never cut into the name of another device. /H is the
+// one switch whose argument keeps its case: it names a host line, and host
+// paths and names are not DOS names.
 #include "config/configuration.h"
 
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -57,7 +60,7 @@ struct BbsTypeWord {
 constexpr BbsTypeWord BBS_TYPE_WORDS[] = {
     {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
     {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
-    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14},
+    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14},  {"DOOR32", 15},
 };
 
 // A control-file word outside the words its key accepts: ends the run.
@@ -83,17 +86,33 @@ void set_bbs_type(const SettingLine& line)
     invalid_parameter();
 }
 
-// STATUS: ON or OFF, or the end of the run; a line without a word is
-// ignored.
-void set_status_line(const SettingLine& line)
+// The ON or OFF word of a line: true or false, nothing for a line without a
+// word, the end of the run for any other word.
+std::optional<bool> on_off_value(const SettingLine& line)
 {
     if (line.value.empty()) {
-        return;
+        return std::nullopt;
     }
     if (line.value != "ON" && line.value != "OFF") {
         invalid_parameter();
     }
-    door.status_line_on = line.value == "ON";
+    return line.value == "ON";
+}
+
+// STATUS: the status line on or off.
+void set_status_line(const SettingLine& line)
+{
+    if (std::optional<bool> on = on_off_value(line)) {
+        door.status_line_on = *on;
+    }
+}
+
+// TELNET: telnet processing on a socket, on or off.
+void set_telnet(const SettingLine& line)
+{
+    if (std::optional<bool> on = on_off_value(line)) {
+        comm.telnet = *on;
+    }
 }
 
 // PORTn: base address in hexadecimal without a prefix, IRQ in decimal.
@@ -156,11 +175,13 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"DEVICE2", set_device<1>},
     {"DEVICE3", set_device<2>},
     {"DEVICE4", set_device<3>},
+    {"TELNET", set_telnet},
 };
 
 struct CommandSwitch {
     char letter;
     void (*apply)(std::string_view argument, CommandLine& command_line);
+    bool keeps_case = false;  // the argument as typed, not upper-cased
 };
 
 // /P: the directory with "\" at its end.
@@ -180,6 +201,15 @@ void set_number_switch(std::string_view argument, CommandLine&)
     door.*FIELD = static_cast<Field>(text_to_number(argument));
 }
 
+// /H: the caller's line for this call; a bare number is a descriptor the
+// BBS handed over.
+void set_caller_line(std::string_view argument, CommandLine&)
+{
+    bool descriptor = !argument.empty() && std::all_of(argument.begin(), argument.end(),
+                                                       [](char c) { return c >= '0' && c <= '9'; });
+    comm.caller_line = descriptor ? "fd:" + std::string(argument) : std::string(argument);
+}
+
 // /M: the first two characters of the argument.
 void set_control_suffix(std::string_view argument, CommandLine& command_line)
 {
@@ -189,6 +219,7 @@ void set_control_suffix(std::string_view argument, CommandLine& command_line)
 constexpr CommandSwitch COMMAND_SWITCHES[] = {
     {'B', set_number_switch<&DoorState::locked_baud>},
     {'C', set_number_switch<&DoorState::port_number>},
+    {'H', set_caller_line, true},
     {'L', [](std::string_view, CommandLine& command_line) { command_line.local_switch = true; }},
     {'M', set_control_suffix},
     {'N', set_number_switch<&DoorState::node_number>},
@@ -214,17 +245,21 @@ void set_defaults()
     door.sysop_last_name = SAMPLE_SYSOP_LAST_NAME;
     door.bbs_name = SAMPLE_BBS_NAME;
     door.pause_code = "@PAUSE@";
+    comm.telnet = true;
 }
 
-// One parameter, applied when it is a switch of the table.
-void apply_parameter(const std::string& parameter, CommandLine& command_line)
+// One parameter, applied when it is a switch of the table; the switch
+// letter and, but for /H, the argument are taken in upper case.
+void apply_parameter(const std::string& typed, CommandLine& command_line)
 {
+    std::string parameter = upper_case_text(typed);
     if (parameter.size() < 2 || parameter.front() != '/') {
         return;
     }
     for (const CommandSwitch& entry : COMMAND_SWITCHES) {
         if (entry.letter == parameter[1]) {
-            entry.apply(std::string_view(parameter).substr(2), command_line);
+            const std::string& source = entry.keeps_case ? typed : parameter;
+            entry.apply(std::string_view(source).substr(2), command_line);
             return;
         }
     }
@@ -235,8 +270,9 @@ CommandLine read_command_line()
 {
     CommandLine command_line;
     door.drop_file_path.clear();
+    comm.caller_line.clear();
     for (int n = 1; n <= param_count(); ++n) {
-        apply_parameter(upper_case_text(param_str(n)), command_line);
+        apply_parameter(param_str(n), command_line);
     }
     return command_line;
 }

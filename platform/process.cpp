@@ -51,10 +51,10 @@ std::uint16_t file_name_hash(std::string_view file_name)
 }
 
 // The error address of a place in the source; never both words zero.
-ErrorAddress address_of(const std::source_location& where)
+ErrorAddress address_of(const SourcePlace& where)
 {
-    ErrorAddress address{file_name_hash(where.file_name()),
-                         static_cast<std::uint16_t>(where.line())};
+    ErrorAddress address{file_name_hash(where.file_name),
+                         static_cast<std::uint16_t>(where.line)};
     if (!address.is_set())
         address.offset = 1;
     return address;
@@ -89,7 +89,7 @@ bool run_recording_end(Step&& step)
     } catch (const RuntimeError& error) {
         record_end(error.number(), error.address());
     } catch (const std::bad_alloc&) {
-        record_end(HEAP_OVERFLOW_ERROR, address_of(std::source_location::current()));
+        record_end(HEAP_OVERFLOW_ERROR, address_of(SourcePlace::current()));
     }
     return false;
 }
@@ -135,7 +135,7 @@ const char* RuntimeError::what() const noexcept
 }
 
 // Raises a run-time error located at the caller.
-void raise_runtime_error(int number, std::source_location where)
+void raise_runtime_error(int number, SourcePlace where)
 {
     throw RuntimeError(number, address_of(where));
 }

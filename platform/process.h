@@ -14,7 +14,6 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
-#include <source_location>
 #include <string>
 #include <vector>
 
@@ -50,10 +49,22 @@ private:
     int code_;
 };
 
+// A place in the source, filled in by the compiler at the call (both g++ and
+// clang, which the fuzz build uses, know these built-ins).
+struct SourcePlace {
+    const char* file_name;
+    unsigned line;
+    static constexpr SourcePlace current(const char* file_name = __builtin_FILE(),
+                                         unsigned line = __builtin_LINE())
+    {
+        return {file_name, line};
+    }
+};
+
 // Raises a run-time error; the error address is derived from the caller's
 // place in the source, never zero.
 [[noreturn]] void raise_runtime_error(
-    int number, std::source_location where = std::source_location::current());
+    int number, SourcePlace where = SourcePlace::current());
 
 // Ends the run with the exit code: the exit handlers run newest first, then the
 // process ends. Asked for while the handlers run, it ends the process at once:

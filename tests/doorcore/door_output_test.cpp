@@ -41,7 +41,7 @@ constexpr ColourCase COLOUR_CASES[] = {
     {28, 2, ColourCall::FORE, 22, 0, "[0;5;33;42m"},
     {20, 0, ColourCall::FORE, 12, 0, "[0;1;31m"},
     {7, 2, ColourCall::BACK, 0, 0, "[0m"},
-    {7, 0, ColourCall::BACK, 6, 0, "[43m"},
+    {7, 0, ColourCall::BACK, 0, 6, "[43m"},
     {15, 1, ColourCall::BOTH, 10, 0, "[32;40m"},
     {10, 1, ColourCall::BOTH, 2, 0, "[0;32m"},
     {10, 0, ColourCall::BOTH, 2, 1, "[0;32;44m"},

@@ -156,7 +156,7 @@ TEST(RunProgram, ExitCodeOfAnEndKeepsItsValue)
 
 TEST(RuntimeErrors, AddressComesFromThePlaceAndIsNeverZero)
 {
-    auto address_at = [](int number, std::source_location where) {
+    auto address_at = [](int number, SourcePlace where) {
         try {
             raise_runtime_error(number, where);
         } catch (const RuntimeError& error) {
@@ -165,10 +165,10 @@ TEST(RuntimeErrors, AddressComesFromThePlaceAndIsNeverZero)
         }
         return ErrorAddress{};
     };
-    std::source_location here = std::source_location::current();
+    SourcePlace here = SourcePlace::current();
     ErrorAddress first = address_at(2, here);
     ErrorAddress again = address_at(3, here);
-    ErrorAddress elsewhere = address_at(2, std::source_location::current());
+    ErrorAddress elsewhere = address_at(2, SourcePlace::current());
     EXPECT_TRUE(first.is_set());
     EXPECT_EQ(first.segment, again.segment);
     EXPECT_EQ(first.offset, again.offset);

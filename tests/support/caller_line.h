@@ -1,0 +1,62 @@
+// The caller's side of a serial line: a pseudo-terminal whose slave the door
+// opens as its COM port (the control file's DEVICE1) and whose master is the
+// caller's terminal, an 80 x 25 libvterm. A test types keys, waits for text,
+// reads the screen and its colours and the raw bytes received, and hangs up.
+//
+// Like PtyTerminal, output is taken in only when the test asks, so nothing
+// runs behind the test's back.
+#pragma once
+
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "tests/support/pty_terminal.h"
+
+struct VTerm;
+struct VTermScreen;
+
+class CallerLine {
+public:
+    CallerLine();   // opens the pseudo-terminal and the caller's terminal
+    ~CallerLine();  // hangs up if the test has not
+    CallerLine(const CallerLine&) = delete;
+    CallerLine& operator=(const CallerLine&) = delete;
+
+    // The slave's path, for the door's control file.
+    const std::string& device() const;
+
+    // Types bytes as they are ("\r" for Enter).
+    void send(std::string_view bytes);
+
+    // True once the text is on the caller's screen (rows joined by "\n").
+    bool wait_for_text(std::string_view text,
+                       std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
+    // True once the bytes have been received, anywhere in what came so far.
+    bool wait_for_bytes(std::string_view bytes,
+                        std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
+
+    // The 25 rows as UTF-8, trailing blanks cut.
+    std::vector<std::string> screen_lines();
+    std::string screen_text();
+    // The character of a cell (1-based column and row), as UTF-8.
+    std::string cell_text(int column, int row);
+    CellColour cell_colour(int column, int row);
+
+    // Every byte the door has sent so far.
+    const std::string& received();
+
+    // Drops the carrier: the master is closed, the door sees the hang-up.
+    void hang_up();
+
+private:
+    bool take_output(int wait_ms);  // false when nothing came
+
+    int master_ = -1;
+    int slave_ = -1;
+    std::string device_;
+    std::string received_;
+    VTerm* terminal_ = nullptr;
+    VTermScreen* screen_ = nullptr;
+};
