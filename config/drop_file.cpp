@@ -33,6 +33,7 @@ constexpr DropFileFormat DROP_FILE_FORMATS[] = {
     {12, "SFDOORS.DAT", "Opening \"SFDOORS.DAT\".", "Cannot load SFDOORS.DAT", read_sfdoors_dat},
     {13, "JUMPER.DAT", "Opening JUMPER.DAT", "Cannot open JUMPER.DAT", read_jumper_dat},
     {14, "TRIBBS.SYS", "Opening TRIBBS.SYS", "Cannot open TRIBBS.SYS", read_tribbs_sys},
+    {15, "DOOR32.SYS", "Opening \"DOOR32.SYS\".", "Cannot load DOOR32.SYS", read_door32_sys},
 };
 
 // Upper-case names, node 1 for node 0, and the time cap (a negative time

@@ -3,8 +3,12 @@
 //
 // Deliberate: lines are read only up to the last line a format names, and
 // lines missing at the end read as empty, so a short file gives empty names
-// and zero numbers instead of an error.
+// and zero numbers instead of an error. A minutes-left number beyond the
+// signed 16-bit range is held at its end instead of wrapping: some packages
+// grant 32767 minutes or more, which must reach the MAXTIME cap as a long
+// time, not as a negative one that ends the call at once.
 #include <algorithm>
+#include <limits>
 #include <string>
 
 #include "config/drop_file.h"
@@ -68,10 +72,18 @@ void take_security_level(std::string_view text)
     door.security_level = static_cast<std::uint16_t>(text_to_number(text));
 }
 
-// The line as the minutes left (16-bit).
+// A minutes-left number as the 16-bit field, held within the signed range.
+std::uint16_t minutes_field(std::int32_t minutes)
+{
+    using Limits = std::numeric_limits<std::int16_t>;
+    return static_cast<std::uint16_t>(
+        std::clamp<std::int32_t>(minutes, Limits::min(), Limits::max()));
+}
+
+// The line as the minutes left.
 void take_time_left(std::string_view text)
 {
-    door.time_left_minutes = static_cast<std::uint16_t>(text_to_number(text));
+    door.time_left_minutes = minutes_field(text_to_number(text));
 }
 
 // The whole line as the first name.

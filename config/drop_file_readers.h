@@ -33,6 +33,10 @@ void read_drop_lines(TextFile& file, std::span<const LineRule> rules);
 // Opens the format's file, reads it by the rules and closes it.
 void read_text_drop_file(const DropFileFormat& format, std::span<const LineRule> rules);
 
+// A minutes-left number as the 16-bit field: beyond the signed 16-bit range
+// it is held at the range's end, so a huge grant still meets the time cap.
+std::uint16_t minutes_field(std::int32_t minutes);
+
 // Line rules that several formats share.
 void take_baud_rate(std::string_view text);
 void take_port_number(std::string_view text);
@@ -56,3 +60,4 @@ void read_info_bbs(const DropFileFormat& format);
 void read_sfdoors_dat(const DropFileFormat& format);
 void read_jumper_dat(const DropFileFormat& format);
 void read_tribbs_sys(const DropFileFormat& format);
+void read_door32_sys(const DropFileFormat& format);

@@ -4,7 +4,11 @@
 // - DORINFOx.DEF line 5 without "BAUD" is a bare rate ("57600").
 // - DORINFOx.DEF for nodes 10 and up is also looked for under the names
 //   packages use for them (hexadecimal, a letter after 9, DORINFO1.DEF);
-//   the error still names the decimal file.
+//   the error still names the decimal file. A hexadecimal name of digits
+//   only is another node's decimal name ("DORINFO10.DEF" for node 16) and is
+//   not tried; the hexadecimal and letter names are taken only when spelt
+//   exactly in their case, since "DORINFOA.DEF" (node 10) and "DORINFOa.DEF"
+//   (node 11) differ in nothing else.
 // - CHAIN.TXT line 16 may be whole seconds without decimals ("3600").
 #include <algorithm>
 #include <array>
@@ -16,6 +20,7 @@
 #include "config/config_text.h"
 #include "config/drop_file.h"
 #include "config/drop_file_readers.h"
+#include "config/exact_file_name.h"
 #include "config/number_conversion.h"
 #include "console/environment.h"
 #include "doorcore/door_state.h"
@@ -87,7 +92,7 @@ void take_dorinfo_security_level(std::string_view text)
 // DORINFO line 12: the minutes left, trimmed.
 void take_dorinfo_time_left(std::string_view text)
 {
-    door.time_left_minutes = static_cast<std::uint16_t>(dorinfo_number(text));
+    door.time_left_minutes = minutes_field(dorinfo_number(text));
 }
 
 constexpr LineRule DORINFO_LINES[] = {
@@ -100,21 +105,35 @@ constexpr LineRule DORINFO_LINES[] = {
     {12, take_dorinfo_time_left},
 };
 
-// The names DORINFO may have for this node, the decimal one first.
-std::vector<std::string> dorinfo_names(std::uint8_t node)
+// A name DORINFO may have, and whether only its exact spelling counts.
+struct DorinfoName {
+    std::string name;
+    bool exact_case;
+};
+
+// True for a text of decimal digits only.
+bool only_digits(std::string_view text)
 {
-    std::vector<std::string> names = {"DORINFO" + std::to_string(node) + ".DEF"};
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+// The names DORINFO may have for this node, the decimal one first.
+std::vector<DorinfoName> dorinfo_names(std::uint8_t node)
+{
+    std::vector<DorinfoName> names = {{"DORINFO" + std::to_string(node) + ".DEF", false}};
     if (node < FIRST_NODE_WITH_OTHER_NAMES) {
         return names;
     }
     std::array<char, 3> hexadecimal{};
     std::snprintf(hexadecimal.data(), hexadecimal.size(), "%X", node);
-    names.push_back("DORINFO" + std::string(hexadecimal.data()) + ".DEF");
-    if (node >= FIRST_LETTER_NODE && node <= LAST_LETTER_NODE) {
-        names.push_back("DORINFO" +
-                        std::string(1, static_cast<char>('a' + node - FIRST_LETTER_NODE)) + ".DEF");
+    if (!only_digits(hexadecimal.data())) {
+        names.push_back({"DORINFO" + std::string(hexadecimal.data()) + ".DEF", true});
     }
-    names.push_back("DORINFO1.DEF");
+    if (node >= FIRST_LETTER_NODE && node <= LAST_LETTER_NODE) {
+        char letter = static_cast<char>('a' + node - FIRST_LETTER_NODE);
+        names.push_back({"DORINFO" + std::string(1, letter) + ".DEF", true});
+    }
+    names.push_back({"DORINFO1.DEF", false});
     return names;
 }
 
@@ -122,9 +141,11 @@ std::vector<std::string> dorinfo_names(std::uint8_t node)
 // file when none does.
 void open_dorinfo_file(TextFile& file, const DropFileFormat& format)
 {
-    std::vector<std::string> names = dorinfo_names(door.node_number);
-    for (const std::string& name : names) {
-        if (text_try_open_read(file, door.drop_file_path + name) == 0) {
+    for (const DorinfoName& candidate : dorinfo_names(door.node_number)) {
+        if (candidate.exact_case && !has_exact_file_name(door.drop_file_path, candidate.name)) {
+            continue;
+        }
+        if (text_try_open_read(file, door.drop_file_path + candidate.name) == 0) {
             return;
         }
     }

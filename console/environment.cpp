@@ -75,7 +75,7 @@ constexpr std::size_t MAX_TEXT = 255;
 constexpr int REPORT_FORE = 2;
 constexpr int REPORT_BACK = 0;
 
-// An interrupt with only AX set.
+// Raises an interrupt with only AX set and answers the registers it left.
 Registers interrupt_with_ax(std::uint8_t number, std::uint16_t ax)
 {
     Registers registers{};
@@ -84,6 +84,7 @@ Registers interrupt_with_ax(std::uint8_t number, std::uint16_t ax)
     return registers;
 }
 
+// Whether the value is among the values.
 template <std::size_t N>
 bool is_one_of(std::uint8_t value, const std::array<std::uint8_t, N>& values)
 {

@@ -11,6 +11,7 @@
 #include "comm/uart_driver.h"
 #include "platform/host_wait.h"
 
+// Puts the fake clock and the line-reading wait in place.
 LineClockHost::LineClockHost(TimeOfDay start) : start_(start)
 {
     set_clock_hooks({
@@ -27,6 +28,7 @@ LineClockHost::LineClockHost(TimeOfDay start) : start_(start)
     set_host_wait_hook([this](unsigned max_ms) { wait(max_ms); });
 }
 
+// Puts the host's clock and wait back.
 LineClockHost::~LineClockHost()
 {
     set_host_wait_hook({});
@@ -37,7 +39,6 @@ LineClockHost::~LineClockHost()
 // then runs the test's action.
 void LineClockHost::wait(unsigned max_ms)
 {
-    ++waits_;
     advance(max_ms == 0 ? 1 : max_ms);
     set_host_wait_hook({});
     host_wait(0);
@@ -46,26 +47,25 @@ void LineClockHost::wait(unsigned max_ms)
         action_();
 }
 
+// Moves the clock forward.
 void LineClockHost::advance(unsigned ms)
 {
     elapsed_ += ms;
 }
 
+// Milliseconds since the start.
 std::uint64_t LineClockHost::elapsed_ms() const
 {
     return elapsed_;
 }
 
-unsigned LineClockHost::waits() const
-{
-    return waits_;
-}
-
+// Runs at every wait.
 void LineClockHost::on_wait(std::function<void()> action)
 {
     action_ = std::move(action);
 }
 
+// A socket pair: the caller's end here, the door's end named in comm.devices[0].
 CallerLine::CallerLine()
 {
     int ends[2];
@@ -114,6 +114,8 @@ void CallerLine::hang_up()
     caller_fd_ = -1;
 }
 
+// Program-start state, a headless console in the door's text window, and a
+// local caller with 30 minutes who started at the fake clock's 12:00:00.
 DoorcoreTest::DoorcoreTest()
 {
     door = DoorState{};
@@ -130,6 +132,7 @@ DoorcoreTest::DoorcoreTest()
     door.user_last_name = "DOE";
 }
 
+// Closes the caller's port and puts every global back.
 DoorcoreTest::~DoorcoreTest()
 {
     host.on_wait({});
@@ -146,6 +149,7 @@ DoorcoreTest::~DoorcoreTest()
     dv_aware = false;
 }
 
+// Opens COM1 on a fresh caller line and drops what opening it sent.
 void DoorcoreTest::connect_caller()
 {
     caller = std::make_unique<CallerLine>();
@@ -157,6 +161,7 @@ void DoorcoreTest::connect_caller()
     caller->received();
 }
 
+// Runs one step at each wait that finds the keyboard empty.
 void DoorcoreTest::type_locally_at_waits(std::vector<std::function<void()>> steps)
 {
     host.on_wait([steps = std::move(steps), next = std::size_t{0}]() mutable {
@@ -165,6 +170,7 @@ void DoorcoreTest::type_locally_at_waits(std::vector<std::function<void()>> step
     });
 }
 
+// A local row without its trailing blanks.
 std::string screen_row(int row)
 {
     std::string text = console_row_text(row);
@@ -172,11 +178,13 @@ std::string screen_row(int row)
     return text;
 }
 
+// Foreground of a local cell.
 int cell_fore(int column, int row)
 {
     return console_screen().at(column, row).attribute & 0x0F;
 }
 
+// Background of a local cell.
 int cell_back(int column, int row)
 {
     return console_screen().at(column, row).attribute >> 4 & 0x07;

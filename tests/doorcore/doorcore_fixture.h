@@ -32,7 +32,6 @@ public:
 
     void advance(unsigned ms);
     std::uint64_t elapsed_ms() const;
-    unsigned waits() const;
     // Runs at every wait, after the clock has moved and the lines were read.
     void on_wait(std::function<void()> action);
 
@@ -41,7 +40,6 @@ private:
 
     TimeOfDay start_;
     std::uint64_t elapsed_ = 0;
-    unsigned waits_ = 0;
     std::function<void()> action_;
 };
 
