@@ -49,12 +49,14 @@ void fossil_open(std::uint8_t port)
     comm.comm_open_ok = fossil_init();
 }
 
+// The FOSSIL is given the rate unless it is used as found.
 void fossil_rate(std::uint32_t rate)
 {
     if (!comm.xfossil)
         fossil_set_rate(rate);
 }
 
+// De-initialises the FOSSIL.
 void fossil_close(std::uint8_t)
 {
     fossil_deinit();
@@ -67,6 +69,7 @@ void internal_open(std::uint8_t port)
     comm.comm_open_ok = uart_open(port, comm.comm_in_buffer_size, comm.comm_out_buffer_size);
 }
 
+// The rate, 8 N 1.
 void internal_rate(std::uint32_t rate)
 {
     uart_set_line(comm.comm_port, rate, DATA_BITS, PARITY, STOP_BITS);
@@ -83,26 +86,31 @@ void internal_send(std::uint8_t byte)
     uart_write_wait(comm.comm_port, byte);
 }
 
+// The next byte of the input ring.
 std::uint8_t internal_receive()
 {
     return uart_read(comm.comm_port);
 }
 
+// The input ring holds a byte.
 bool internal_char_waiting()
 {
     return uart_char_waiting(comm.comm_port);
 }
 
+// DCD of the UART.
 bool internal_carrier()
 {
     return uart_carrier(comm.comm_port);
 }
 
+// Waits until the output ring has gone out.
 void internal_drain()
 {
     uart_drain(comm.comm_port);
 }
 
+// Empties the output ring.
 void internal_purge()
 {
     uart_purge(comm.comm_port, 'O');
@@ -115,6 +123,7 @@ constexpr std::array<CommOperations, 2> DRIVERS = {{
      internal_carrier, internal_drain, internal_purge, uart_close},
 }};
 
+// The operations of the driver in use.
 const CommOperations& driver()
 {
     return DRIVERS[comm.comm_driver == FOSSIL ? FOSSIL : INTERNAL];

@@ -14,12 +14,14 @@ namespace {
 
 constexpr unsigned FOSSIL_WARNING_PAUSE_MS = 1500;
 
+// The emulated PC's COM ports as the control file left the table and DEVICEn.
 void wire_com_ports()
 {
     for (int i = 0; i < COM_PORT_COUNT; ++i)
         com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, comm.devices[i]);
 }
 
+// The warning on the local screen, and its pause.
 void warn_fossil_not_initialised()
 {
     console_write_line();

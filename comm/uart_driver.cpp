@@ -79,11 +79,13 @@ private:
     bool were_enabled_;
 };
 
+// Port 1..4.
 bool valid_port(std::uint8_t port)
 {
     return port >= 1 && port <= UART_PORT_COUNT;
 }
 
+// The slot of an open port, or null.
 UartPortSlot* open_slot(std::uint8_t port)
 {
     if (!valid_port(port) || !slots[port - 1].open)
@@ -91,11 +93,13 @@ UartPortSlot* open_slot(std::uint8_t port)
     return &slots[port - 1];
 }
 
+// A register of the slot's UART.
 std::uint8_t read_register(const UartPortSlot& slot, std::uint16_t offset)
 {
     return port_in(slot.base + offset);
 }
 
+// Writes a register of the slot's UART.
 void write_register(const UartPortSlot& slot, std::uint16_t offset, std::uint8_t value)
 {
     port_out(slot.base + offset, value);
@@ -110,27 +114,32 @@ void clear_pending_conditions(const UartPortSlot& slot)
     read_register(slot, UART_INTERRUPT_ID);
 }
 
+// The IRQ is served by the slave controller.
 bool is_high_irq(std::uint8_t irq)
 {
     return irq > HIGHEST_MASTER_IRQ;
 }
 
+// The interrupt vector of an IRQ.
 std::uint8_t vector_of(std::uint8_t irq)
 {
     return is_high_irq(irq) ? static_cast<std::uint8_t>(SLAVE_VECTOR_BASE + irq - IRQS_PER_CONTROLLER)
                             : static_cast<std::uint8_t>(MASTER_VECTOR_BASE + irq);
 }
 
+// A single bit of a mask register.
 std::uint8_t mask_bit(int bit)
 {
     return static_cast<std::uint8_t>(1u << bit);
 }
 
+// Unmasks: read, change, write back.
 void clear_mask_bit(std::uint16_t mask_port, int bit)
 {
     port_out(mask_port, port_in(mask_port) & ~mask_bit(bit));
 }
 
+// Masks: read, change, write back.
 void set_mask_bit(std::uint16_t mask_port, int bit)
 {
     port_out(mask_port, port_in(mask_port) | mask_bit(bit));
@@ -153,6 +162,7 @@ void install_handler(std::uint8_t irq)
     }
 }
 
+// Another open slot uses the IRQ.
 bool irq_in_use(std::uint8_t irq)
 {
     for (const UartPortSlot& slot : slots)
@@ -171,6 +181,7 @@ void remove_handler(std::uint8_t irq)
     set_interrupt_vector(vector_of(irq), saved_vectors[irq]);
 }
 
+// The LCR value for the framing asked for.
 std::uint8_t line_control_for(std::uint8_t data_bits, char parity, std::uint8_t stop_bits)
 {
     std::uint8_t value = 0;
@@ -185,6 +196,7 @@ std::uint8_t line_control_for(std::uint8_t data_bits, char parity, std::uint8_t 
     return value;
 }
 
+// Non-specific EOI to the master, and to the slave when asked.
 void send_end_of_interrupt(bool to_slave)
 {
     port_out(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
@@ -210,12 +222,14 @@ void follow_output(const UartPortSlot& slot)
     write_register(slot, UART_INTERRUPT_ENABLE, enable);
 }
 
+// 06h: line status.
 void serve_line_status(UartPortSlot& slot)
 {
     read_register(slot, UART_LINE_STATUS);
     retrigger_transmit(slot);
 }
 
+// 04h: a received byte into the input ring, dropped when it is full.
 void serve_received_data(UartPortSlot& slot)
 {
     std::uint8_t byte = read_register(slot, UART_DATA);
@@ -228,6 +242,7 @@ void serve_received_data(UartPortSlot& slot)
     retrigger_transmit(slot);
 }
 
+// 02h: the next byte of the output ring to THR.
 void serve_transmitter_empty(UartPortSlot& slot)
 {
     if (!slot.out_empty) {
@@ -239,11 +254,13 @@ void serve_transmitter_empty(UartPortSlot& slot)
     follow_output(slot);
 }
 
+// 00h: modem status.
 void serve_modem_status(UartPortSlot& slot)
 {
     follow_output(slot);
 }
 
+// Serves one condition by its cause.
 void serve(UartPortSlot& slot, std::uint8_t identification)
 {
     switch (identification & IIR_CAUSE_BITS) {

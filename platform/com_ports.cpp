@@ -40,6 +40,7 @@ constexpr std::array<StandardPort, COM_PORT_COUNT> STANDARD_PORTS = {{
     {0x2E8, 3},
 }};
 
+// COM1..COM4 at their standard addresses, nothing plugged in.
 std::array<ComPort, COM_PORT_COUNT> make_standard_ports()
 {
     std::array<ComPort, COM_PORT_COUNT> ports;
@@ -55,11 +56,13 @@ std::array<ComPort, COM_PORT_COUNT> make_standard_ports()
 std::array<ComPort, COM_PORT_COUNT>& com_ports =
     *new std::array<ComPort, COM_PORT_COUNT>(make_standard_ports());
 
+// COM 1..4.
 bool valid_com_number(int com_number)
 {
     return com_number >= 1 && com_number <= COM_PORT_COUNT;
 }
 
+// The DEVICEn value, or the standard serial device.
 std::string device_of(const ComPort& port, int index)
 {
     return port.device.empty() ? "/dev/ttyS" + std::to_string(index) : port.device;
@@ -88,6 +91,7 @@ void update_irq(std::uint8_t irq)
     pic_set_line(irq, high);
 }
 
+// The line has news for its UART: taken in, and the handler runs.
 void on_uart_line_event(int index)
 {
     uart_model_line_event(com_ports[index].uart);
@@ -119,6 +123,7 @@ int port_at(std::uint16_t address)
     return -1;
 }
 
+// Unplugs and closes the line of a port.
 void close_line(ComPort& port)
 {
     if (port.owner == LineOwner::UART)

@@ -34,6 +34,7 @@ constexpr int RATE_CODE_SHIFT = 5;
 constexpr std::array<std::uint32_t, 8> RATES_BY_CODE = {19200, 38400, 300, 600,
                                                          1200,  2400,  4800, 9600};
 
+// The status of function 03h, from what the host line has already seen.
 std::uint16_t status_word(const HostLine& line)
 {
     std::uint8_t line_status = STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY;

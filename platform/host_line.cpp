@@ -86,6 +86,7 @@ struct SavedDescriptor {
 int open_lines = 0;
 struct sigaction saved_sigpipe{};
 
+// A line opens: SIGPIPE is ignored from the first on.
 void enter_line()
 {
     if (open_lines++ > 0)
@@ -95,6 +96,7 @@ void enter_line()
     sigaction(SIGPIPE, &ignore, &saved_sigpipe);
 }
 
+// A line closes: SIGPIPE is back after the last.
 void leave_line()
 {
     if (--open_lines == 0)
@@ -335,11 +337,13 @@ void FdHostLine::refresh_modem_lines()
     clear_to_send_ = (modem_bits & TIOCM_CTS) != 0;
 }
 
+// The host wait reads the line from now on.
 void FdHostLine::watch_input()
 {
     input_id_ = host_wait_add_input(read_fd_, [this] { read_available(); });
 }
 
+// The host wait no longer reads the line.
 void FdHostLine::stop_watching_input()
 {
     if (input_id_ == NO_ID)

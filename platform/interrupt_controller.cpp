@@ -22,6 +22,7 @@ struct Pic {
 Pic master{.mask = BOOT_MASTER_MASK};
 Pic slave{.mask = BOOT_SLAVE_MASK};
 
+// The mask bit of an IRQ within its controller.
 std::uint8_t bit_of(int irq)
 {
     return static_cast<std::uint8_t>(1u << irq);
@@ -62,6 +63,7 @@ void update_cascade()
     set_line(master, PIC_CASCADE_IRQ, deliverable(slave) >= 0);
 }
 
+// Non-specific EOI: the highest priority in service ends.
 void end_of_interrupt(Pic& pic)
 {
     int serving = highest_priority(pic.in_service);
@@ -69,6 +71,7 @@ void end_of_interrupt(Pic& pic)
         pic.in_service &= ~bit_of(serving);
 }
 
+// The controller behind a port.
 Pic& pic_at(std::uint16_t port)
 {
     return (port == PIC_SLAVE_COMMAND || port == PIC_SLAVE_MASK) ? slave : master;

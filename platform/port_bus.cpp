@@ -21,11 +21,13 @@ constexpr std::size_t VECTOR_COUNT = 256;
 std::array<InterruptHandler, VECTOR_COUNT> vectors{};
 bool interrupt_flag = true;
 
+// The vector belongs to an IRQ of the slave.
 bool from_slave(std::uint8_t vector)
 {
     return vector >= SLAVE_VECTOR_BASE && vector < SLAVE_VECTOR_BASE + IRQS_PER_CONTROLLER;
 }
 
+// The BIOS's handler of an unclaimed IRQ: end of interrupt only.
 void default_handler(std::uint8_t vector)
 {
     if (from_slave(vector))

@@ -13,21 +13,25 @@ constexpr std::uint16_t DIVISOR_LOW_BYTE = 0x00FF;
 constexpr std::uint16_t DIVISOR_HIGH_BYTE = 0xFF00;
 constexpr int BITS_PER_BYTE = 8;
 
+// A line error waits to be reported.
 bool line_status_condition(const UartModel& uart)
 {
     return uart.line_status_pending;
 }
 
+// The receiver holds a byte.
 bool received_data_condition(const UartModel& uart)
 {
     return (uart.line_status & LSR_DATA_READY) != 0;
 }
 
+// THR empty waits to be reported.
 bool thr_empty_condition(const UartModel& uart)
 {
     return uart.thr_empty_pending;
 }
 
+// A modem line has changed since MSR was read.
 bool modem_status_condition(const UartModel& uart)
 {
     return (uart.modem_status & MSR_DELTAS) != 0;
@@ -47,6 +51,7 @@ constexpr std::array<InterruptSource, 4> INTERRUPT_SOURCES = {{
     {IER_MODEM_STATUS, IIR_MODEM_STATUS, modem_status_condition},
 }};
 
+// DLAB is set: offsets 0 and 1 are the divisor.
 bool divisor_latch(const UartModel& uart)
 {
     return (uart.line_control & LCR_DLAB) != 0;
@@ -106,6 +111,7 @@ void transmit(UartModel& uart, std::uint8_t byte)
     uart.thr_empty_pending = true;
 }
 
+// RBR: the byte, and the next one from the host moves in.
 std::uint8_t read_receiver(UartModel& uart)
 {
     std::uint8_t byte = uart.receiver;
@@ -114,6 +120,7 @@ std::uint8_t read_receiver(UartModel& uart)
     return byte;
 }
 
+// IIR: reading it while it shows THR empty clears that condition.
 std::uint8_t read_identification(UartModel& uart)
 {
     std::uint8_t identification = uart.identification;
@@ -122,6 +129,7 @@ std::uint8_t read_identification(UartModel& uart)
     return identification;
 }
 
+// LSR: errors and the line-status condition clear.
 std::uint8_t read_line_status(UartModel& uart)
 {
     std::uint8_t status = uart.line_status;
@@ -130,6 +138,7 @@ std::uint8_t read_line_status(UartModel& uart)
     return status;
 }
 
+// MSR: the deltas clear.
 std::uint8_t read_modem_status(UartModel& uart)
 {
     follow_modem_lines(uart, true);
@@ -138,6 +147,7 @@ std::uint8_t read_modem_status(UartModel& uart)
     return status;
 }
 
+// A register read by offset.
 std::uint8_t read_register(UartModel& uart, std::uint16_t offset)
 {
     switch (offset) {
@@ -161,6 +171,7 @@ std::uint8_t read_register(UartModel& uart, std::uint16_t offset)
     }
 }
 
+// IER: bit 1 set while THR is empty raises THR empty again.
 void write_interrupt_enable(UartModel& uart, std::uint8_t value)
 {
     uart.interrupt_enable = value & IER_ALL;
@@ -168,6 +179,7 @@ void write_interrupt_enable(UartModel& uart, std::uint8_t value)
         uart.thr_empty_pending = true;
 }
 
+// A register write by offset.
 void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 {
     switch (offset) {

@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include <string>
+#include <thread>
 
 #include "comm/comm.h"
 #include "platform/host_wait.h"
@@ -128,16 +129,21 @@ TEST_P(RealLineTest, CarrierIsLostWhenTheCallerHangsUp)
     EXPECT_FALSE(comm_carrier());
 }
 
+// More than a pseudo-terminal holds: the door waits for room while the
+// caller reads.
 TEST_P(RealLineTest, LongOutputArrivesWhole)
 {
-    std::string text(12000, ' ');
+    std::string text(100000, ' ');
     for (std::size_t i = 0; i < text.size(); ++i)
         text[i] = static_cast<char>('0' + i % 10);
+    std::string received;
+    std::thread reader([&] { received = caller_reads(text.size()); });
     for (char c : text)
         comm_send_char(static_cast<std::uint8_t>(c));
     comm_drain_output();
     host_flush();
-    EXPECT_EQ(caller_reads(text.size()), text);
+    reader.join();
+    EXPECT_EQ(received, text);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLineAndDriver, RealLineTest,

@@ -52,6 +52,15 @@ protected:
         write_file(name, contents);
     }
 
+    // The file rewritten with LF alone ending its lines, as packages on Linux
+    // write them.
+    static void use_lf_line_ends(const std::string& name)
+    {
+        std::string contents = read_file(name);
+        std::erase(contents, '\r');
+        write_file(name, contents);
+    }
+
     // A file of count lines, empty but for the numbered ones (from 1).
     static void write_numbered_lines(const std::string& name, int count,
                                      const std::vector<std::pair<int, std::string>>& numbered)

@@ -108,7 +108,8 @@ constexpr BbsTypeCase BBS_TYPE_CASES[] = {
     {"BBSTYPE PHOENIX", 8},      {"BBSTYPE CALLINFO", 9},  {"BBSTYPE PCB14", 10},
     {"BBSTYPE WC30", 11},        {"BBSTYPE DOORSYS", 11},  {"BBSTYPE SPITFIRE", 12},
     {"BBSTYPE 2AM", 13},         {"BBSTYPE TRIBBS", 14},   {"bbstype doorsys", 11},
-    {"BBSTYPE  DOORSYS   ", 11}, {"  BbsType Tribbs", 14},
+    {"BBSTYPE  DOORSYS   ", 11}, {"  BbsType Tribbs", 14},  {"BBSTYPE DOOR32", 15},
+    {"bbstype door32", 15},
 };
 
 TEST_F(Configuration, BbsTypeWords)
@@ -232,6 +233,64 @@ TEST_F(Configuration, IgnoredParameters)
     EXPECT_EQ(door.drop_file_path, "\\");
 }
 
+struct CallerLineCase {
+    std::vector<std::string> parameters;
+    const char* caller_line;
+};
+
+TEST_F(Configuration, CallerLineSwitchKeepsItsCase)
+{
+    const CallerLineCase cases[] = {
+        {{"/H5"}, "fd:5"},
+        {{"/h12"}, "fd:12"},
+        {{"/Hstdio"}, "stdio"},
+        {{"/Htcp:Bbs.Example.org:2323"}, "tcp:Bbs.Example.org:2323"},
+        {{"/h/dev/pts/MyPort"}, "/dev/pts/MyPort"},
+        {{"/H12a"}, "12a"},
+        {{"/H"}, ""},
+        {{"/H3", "/C2", "/H/dev/ttyUSB0"}, "/dev/ttyUSB0"},
+        {{}, ""},
+    };
+    for (const CallerLineCase& entry : cases) {
+        comm.caller_line = "left from before";
+        command_line(entry.parameters);
+        read_with({"DEVICE1 /dev/ttyS4"});
+        EXPECT_EQ(comm.caller_line, entry.caller_line) << entry.caller_line;
+        EXPECT_EQ(comm.devices[0], "/dev/ttyS4");
+    }
+}
+
+TEST_F(Configuration, CallerLineSwitchLeavesTheOtherSwitchesUpperCased)
+{
+    command_line({"/Hfd:7", "/pc:\\bbs", "/m2"});
+    write_lines("RUX2.CTL", {"MAXTIME 22"});
+    read_configuration("RUX.CTL");
+    EXPECT_EQ(comm.caller_line, "fd:7");
+    EXPECT_EQ(door.drop_file_path, "C:\\BBS\\");
+    EXPECT_EQ(door.max_time, 22);
+}
+
+struct TelnetCase {
+    std::vector<std::string> lines;
+    bool telnet;
+};
+
+TEST_F(Configuration, TelnetKey)
+{
+    const TelnetCase cases[] = {
+        {{}, true},
+        {{"TELNET OFF"}, false},
+        {{"telnet off"}, false},
+        {{"TELNET OFF", "Telnet On"}, true},
+        {{"TELNET OFF", "TELNET"}, false},
+    };
+    for (const TelnetCase& entry : cases) {
+        comm.telnet = !entry.telnet;
+        read_with(entry.lines);
+        EXPECT_EQ(comm.telnet, entry.telnet) << ::testing::PrintToString(entry.lines);
+    }
+}
+
 TEST_F(Configuration, ControlFileOverridesSwitches)
 {
     command_line({"/C2", "/B38400"});
@@ -309,7 +368,8 @@ TEST_F(Configuration, MissingFileIsRuntimeError104)
 
 TEST_F(Configuration, InvalidWordsEndTheRun)
 {
-    for (const char* line : {"BBSTYPE WILDCAT", "STATUS MAYBE", "status yes", "BBSTYPE 3"}) {
+    for (const char* line :
+         {"BBSTYPE WILDCAT", "STATUS MAYBE", "status yes", "BBSTYPE 3", "TELNET RAW"}) {
         console_clear_window();
         write_lines("RUX.CTL", {"MAXTIME 5", line, "MAXTIME 6"});
         EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << line;
@@ -317,8 +377,8 @@ TEST_F(Configuration, InvalidWordsEndTheRun)
         EXPECT_EQ(screen_text().find("WILDCAT"), std::string::npos);
         EXPECT_EQ(door.max_time, 5);
     }
-    EXPECT_EQ(console_screen().bells, 16u);
-    EXPECT_EQ(host.elapsed_ms(), 4 * 2000u);
+    EXPECT_EQ(console_screen().bells, 20u);
+    EXPECT_EQ(host.elapsed_ms(), 5 * 2000u);
 }
 
 TEST_F(Configuration, KeyWithoutItsWordIsIgnored)

@@ -32,7 +32,8 @@ struct TimeCapCase {
 
 constexpr TimeCapCase TIME_CAP_CASES[] = {
     {"60", 45, 45}, {"30", 45, 30}, {"1200", 999, 999}, {"-5", 45, static_cast<std::uint16_t>(-5)},
-    {"60", 0, 0},
+    {"60", 0, 0}, {"32000", 999, 999}, {"32000", 60, 60}, {"32767", 999, 999},
+    {"40000", 999, 999}, {"65535", 60, 60}, {"100000", 999, 999},
 };
 
 TEST_F(DropFile, TimeLeftIsCappedAtMaxTime)

@@ -40,6 +40,15 @@ TEST_F(RuxslabStartup, MissingDropFileEndsNormallyAfterItsError)
     EXPECT_EQ(door.wait_for_exit(), 0);
 }
 
+TEST_F(RuxslabStartup, MissingDoor32SysEndsNormallyAfterItsError)
+{
+    write_file(directory.file_path("rux.ctl"), "BBSTYPE DOOR32\n");
+    PtyTerminal door = start_door({"/Hstdio"});
+    EXPECT_TRUE(door.wait_for_text("Opening \"DOOR32.SYS\".\nERROR: Cannot load DOOR32.SYS"))
+        << door.screen_text();
+    EXPECT_EQ(door.wait_for_exit(), 0);
+}
+
 TEST_F(RuxslabStartup, LocalLogonAsksForTheName)
 {
     write_file(directory.file_path("RUX.CTL"),

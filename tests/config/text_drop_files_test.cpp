@@ -3,6 +3,8 @@
 // between the packages that write them.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "config/drop_file.h"
 #include "tests/config/config_fixture.h"
 
@@ -134,6 +136,21 @@ TEST_F(Dorinfo, NameForTheNode)
         {200, {{"DORINFOC8.DEF", "200"}}, 200},
         {20, {{"DORINFO1.DEF", "1"}}, 1},
         {2, {{"dorinfo2.def", "2"}}, 2},
+        {12, {{"dorinfo12.def", "12"}, {"DORINFOC.DEF", "99"}}, 12},
+        // Hexadecimal of digits only is another node's decimal name.
+        {16, {{"DORINFO10.DEF", "10"}, {"DORINFO1.DEF", "1"}}, 1},
+        {16, {{"DORINFO10.DEF", "10"}, {"DORINFOf.DEF", "16"}}, 16},
+        {32, {{"DORINFO20.DEF", "20"}, {"DORINFO1.DEF", "1"}}, 1},
+        {26, {{"DORINFO1A.DEF", "26"}, {"DORINFO1.DEF", "1"}}, 26},
+        // Hexadecimal and letter names count only in their exact case.
+        {11, {{"DORINFOA.DEF", "10"}, {"DORINFO1.DEF", "1"}}, 1},
+        {10, {{"DORINFOa.DEF", "11"}, {"DORINFO1.DEF", "1"}}, 1},
+        {11, {{"DORINFOA.DEF", "10"}, {"DORINFOa.DEF", "11"}}, 11},
+        {10, {{"DORINFOA.DEF", "10"}, {"DORINFOa.DEF", "11"}}, 10},
+        {12, {{"DORINFOB.DEF", "11"}, {"DORINFO1.DEF", "1"}}, 1},
+        {11, {{"DORINFOb.DEF", "12"}, {"DORINFO1.DEF", "1"}}, 1},
+        {12, {{"dorinfoc.def", "99"}, {"DORINFO1.DEF", "1"}}, 1},
+        {26, {{"dorinfo1a.def", "99"}, {"DORINFO1.DEF", "1"}}, 1},
     };
     for (const NodeNameCase& entry : cases) {
         TemporaryDirectory node_directory;
@@ -144,6 +161,39 @@ TEST_F(Dorinfo, NameForTheNode)
         read_drop_file();
         EXPECT_EQ(door.time_left_minutes, entry.minutes_read) << int(entry.node);
     }
+}
+
+TEST_F(Dorinfo, ExactNameIsLookedForInTheDropFileDirectory)
+{
+    std::filesystem::create_directory("Node11");
+    write_dorinfo("Node11/DORINFOa.DEF", "19200 BAUD,N,8,1", "1", "11");
+    write_dorinfo("DORINFOa.DEF", "19200 BAUD,N,8,1", "1", "99");
+    door.drop_file_path = "NODE11\\";
+    door.node_number = 11;
+    read_drop_file();
+    EXPECT_EQ(door.time_left_minutes, 11);
+}
+
+TEST_F(Dorinfo, NodeSixteenDoesNotTakeNodeTensFile)
+{
+    write_dorinfo("DORINFO10.DEF");
+    door.node_number = 16;
+    EXPECT_EQ(program_end_code([] { read_drop_file(); }), 0);
+    EXPECT_EQ(console_row_text(1).substr(0, 32), "ERROR: Can't open DORINFO16.DEF ");
+}
+
+TEST_F(Dorinfo, LinuxFileWithLfLineEndsAndALowerCaseName)
+{
+    write_dorinfo("dorinfo1.def");
+    use_lf_line_ends("dorinfo1.def");
+    read_drop_file();
+    EXPECT_EQ(door.port_number, 2);
+    EXPECT_EQ(door.baud_rate, 19200u);
+    EXPECT_EQ(door.user_first_name, "JO");
+    EXPECT_EQ(door.user_last_name, "BLOGGS");
+    EXPECT_EQ(door.graphics_mode, GRAPHICS_IBM);
+    EXPECT_EQ(door.security_level, 100);
+    EXPECT_EQ(door.time_left_minutes, 45);
 }
 
 TEST_F(Dorinfo, MissingFileNamesTheDecimalFile)
@@ -228,6 +278,20 @@ TEST_F(DoorSys, GraphicsLineIsComparedExactly)
         read_drop_file();
         EXPECT_EQ(door.graphics_mode, entry.mode) << entry.line;
     }
+}
+
+TEST_F(DoorSys, LinuxFileWithLfLineEndsAndALowerCaseName)
+{
+    write_door_sys();
+    use_lf_line_ends("DOOR.SYS");
+    std::filesystem::rename("DOOR.SYS", "door.sys");
+    read_drop_file();
+    EXPECT_EQ(door.port_number, 2);
+    EXPECT_EQ(door.baud_rate, 38400u);
+    EXPECT_EQ(door.user_last_name, "CDEF");
+    EXPECT_EQ(door.security_level, 30);
+    EXPECT_EQ(door.time_left_minutes, 55);
+    EXPECT_EQ(door.graphics_mode, GRAPHICS_ANSI);
 }
 
 class ChainTxt : public ConfigTest {

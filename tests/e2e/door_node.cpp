@@ -48,6 +48,17 @@ std::string ruxslab_binary()
     return binary != nullptr ? binary : RUXSLAB_PATH;
 }
 
+// The first place of a text, rows and columns counted from 1.
+ScreenPlace find_on_screen(const std::vector<std::string>& lines, std::string_view text)
+{
+    for (std::size_t row = 0; row < lines.size(); ++row) {
+        std::size_t column = lines[row].find(text);
+        if (column != std::string::npos)
+            return {static_cast<int>(column) + 1, static_cast<int>(row) + 1};
+    }
+    return {};
+}
+
 // Both screens, labelled.
 std::string screens(PtyTerminal& sysop, CallerLine& caller)
 {
@@ -67,7 +78,7 @@ DoorNode::DoorNode()
     write_file(node_path(ASCII_LAST_LINE), dos_lines({EARLIER_PLAIN_LINE}));
     write_file(node_path(ANSI_OLD_WALL), dos_lines({OLD_WALL_TEXT}));
     write_file(node_path(ASCII_OLD_WALL), dos_lines({OLD_WALL_TEXT}));
-    write_file(node_path(LOG_FILE), dos_lines({"SOMEONE ELSE : " + std::string(EARLIER_PLAIN_LINE)}));
+    write_file(node_path(LOG_FILE), dos_lines({EARLIER_LOG_LINE}));
     write_file(node_path(HELP_FILE_NAME), dos_lines({HELP_TEXT}));
 }
 

@@ -24,6 +24,7 @@ constexpr std::chrono::milliseconds START_TIMEOUT{20000};
 // The wall lines already on the node's walls before a run.
 inline constexpr std::string_view EARLIER_ANSI_LINE = "\x1b[1;32mHello from an earlier caller";
 inline constexpr std::string_view EARLIER_PLAIN_LINE = "Hello from an earlier caller";
+inline constexpr std::string_view EARLIER_LOG_LINE = "SOMEONE ELSE : Hello from an earlier caller";
 
 // The files the path list names, in its order from line 2.
 inline constexpr std::string_view LOG_FILE = "RUXSLAB.LOG";
@@ -72,5 +73,13 @@ protected:
 // The door's binary, from the environment the test runs in.
 std::string ruxslab_binary();
 
-// Both screens' messages as one text, for failure output.
+struct ScreenPlace {
+    int column = 0;  // 1-based; 0 when the text is not on the screen
+    int row = 0;
+};
+
+// Where a text first stands on a screen of ASCII rows.
+ScreenPlace find_on_screen(const std::vector<std::string>& lines, std::string_view text);
+
+// Both screens as one text, for failure output.
 std::string screens(PtyTerminal& sysop, CallerLine& caller);

@@ -8,6 +8,11 @@
 // - The slave is put in raw mode and kept open by the test until hang-up, so
 //   nothing the test types is echoed or held back before the door has opened
 //   the line, and the line never looks hung up before the test means it to.
+// - Both ends are closed on exec, so a program the test starts afterwards
+//   (the door itself) never holds the master open and hang-up is real.
+// - Like the ANSI driver of a PC, the terminal homes the cursor when it
+//   clears the screen (ESC[2J), which an xterm-like libvterm does not; a
+//   sequence split between two reads is held back until it is whole.
 // - libvterm's answers (device attributes and the like) go back to the door
 //   as a real terminal's would; it does not answer the RIP query.
 #include "tests/support/caller_line.h"
@@ -38,6 +43,8 @@ constexpr int BLACK = 0;
 constexpr int BRIGHT = 8;
 constexpr int ANSI_COLOURS = 16;
 constexpr unsigned char FIRST_HIGH_BYTE = 0x80;
+constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
+constexpr std::string_view CURSOR_HOME = "\x1b[H";
 
 // The PC colour of each of the terminal's eight base colours (ANSI order).
 constexpr std::array<int, 8> PC_COLOUR_OF_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
@@ -84,18 +91,30 @@ void append_utf8(std::string& text, std::uint32_t code_point)
     }
 }
 
-// The door's bytes as the PC terminal shows them, in UTF-8 for libvterm.
-std::string as_terminal_input(const char* bytes, std::size_t length)
+// The door's bytes as the PC terminal shows them, in UTF-8 for libvterm,
+// the cursor homed after every clear.
+std::string as_terminal_input(std::string_view bytes)
 {
     std::string text;
-    for (std::size_t i = 0; i < length; ++i) {
+    for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto byte = static_cast<unsigned char>(bytes[i]);
         if (byte < FIRST_HIGH_BYTE)
             text.push_back(static_cast<char>(byte));
         else
             append_utf8(text, code_page_437_glyph(byte));
+        if (bytes.substr(0, i + 1).ends_with(CLEAR_SCREEN))
+            text += CURSOR_HOME;
     }
     return text;
+}
+
+// The length of the end of bytes that may begin a clear not yet whole.
+std::size_t unfinished_clear_length(std::string_view bytes)
+{
+    for (std::size_t length = CLEAR_SCREEN.size() - 1; length > 0; --length)
+        if (bytes.ends_with(CLEAR_SCREEN.substr(0, length)))
+            return length;
+    return 0;
 }
 
 // A terminal colour as a PC colour number, or the default given.
@@ -120,6 +139,8 @@ CallerLine::CallerLine()
     if (openpty(&master_, &slave_, slave_name.data(), nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
     device_ = slave_name.data();
+    fcntl(master_, F_SETFD, FD_CLOEXEC);
+    fcntl(slave_, F_SETFD, FD_CLOEXEC);
     termios mode{};
     tcgetattr(slave_, &mode);
     cfmakeraw(&mode);
@@ -166,7 +187,10 @@ bool CallerLine::take_output(int wait_ms)
         return false;
     auto length = static_cast<std::size_t>(got);
     received_.append(buffer.data(), length);
-    std::string text = as_terminal_input(buffer.data(), length);
+    held_back_.append(buffer.data(), length);
+    std::size_t whole = held_back_.size() - unfinished_clear_length(held_back_);
+    std::string text = as_terminal_input(std::string_view(held_back_).substr(0, whole));
+    held_back_.erase(0, whole);
     vterm_input_write(terminal_, text.data(), text.size());
     return true;
 }

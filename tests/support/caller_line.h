@@ -57,6 +57,7 @@ private:
     int slave_ = -1;
     std::string device_;
     std::string received_;
+    std::string held_back_;  // the start of a clear, until it is whole
     VTerm* terminal_ = nullptr;
     VTermScreen* screen_ = nullptr;
 };
