@@ -117,11 +117,15 @@ void DoorNode::start_door_after(std::string_view shell_commands,
 }
 
 // A DOOR.SYS caller "John Doe" with 60 minutes, at the menu.
-void DoorNode::start_caller_at_menu(std::string_view control_lines)
+void DoorNode::start_caller_at_menu(std::string_view control_lines,
+                                    std::string_view shell_commands)
 {
     write_control_file("DOORSYS", control_lines);
     write_drop_file(door_sys("John Doe", 60));
-    start_door();
+    if (shell_commands.empty())
+        start_door();
+    else
+        start_door_after(shell_commands);
     ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(*sysop, caller);
     ASSERT_TRUE(sysop->wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
 }

@@ -54,8 +54,10 @@ protected:
     // before it is executed (the same parameters as start_door).
     void start_door_after(std::string_view shell_commands,
                           const std::vector<std::string>& parameters = {});
-    // A DOOR.SYS caller, started and at the menu on both screens.
-    void start_caller_at_menu(std::string_view control_lines = "");
+    // A DOOR.SYS caller, started (through the shell commands, if any) and at
+    // the menu on both screens.
+    void start_caller_at_menu(std::string_view control_lines = "",
+                              std::string_view shell_commands = "");
 
     // A file of the node directory, or the whole wall state after a run.
     std::string node_file(std::string_view name) const;

@@ -115,6 +115,49 @@ TEST_F(SocketLineTest, CarrierIsLostWhenThePeerClosesAndOutputIsDropped)
     EXPECT_FALSE(line->carrier());
 }
 
+// Standard input and output become the socket for the test's duration;
+// nothing is asserted until they are back.
+TEST(HostLine, StdioCarriesBytesAndGivesTheDescriptorsBackAsTheyWere)
+{
+    int sockets[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    int saved_input = dup(STDIN_FILENO);
+    int saved_output = dup(STDOUT_FILENO);
+    dup2(sockets[0], STDIN_FILENO);
+    dup2(sockets[0], STDOUT_FILENO);
+    int flags_before = fcntl(STDIN_FILENO, F_GETFL);
+    std::string failure;
+    std::unique_ptr<HostLine> line = open_host_line("STDIO", failure);
+    bool opened = line != nullptr;
+    std::string received;
+    std::string typed;
+    int flags_while_open = fcntl(STDIN_FILENO, F_GETFL);
+    if (opened) {
+        line->send('o');
+        line->send('k');
+        host_flush();
+        received = read_peer(sockets[1], 2);
+        if (write(sockets[1], "in", 2) == 2)
+            for (int i = 0; i < 100 && typed.size() < 2; ++i) {
+                wait_for_news(*line);
+                typed += take_all(*line);
+            }
+        line.reset();
+    }
+    int flags_after = fcntl(STDIN_FILENO, F_GETFL);
+    dup2(saved_input, STDIN_FILENO);
+    dup2(saved_output, STDOUT_FILENO);
+    close(saved_input);
+    close(saved_output);
+    close(sockets[0]);
+    close(sockets[1]);
+    ASSERT_TRUE(opened) << failure;
+    EXPECT_EQ(received, "ok");
+    EXPECT_EQ(typed, "in");
+    EXPECT_NE(flags_while_open & O_NONBLOCK, 0);
+    EXPECT_EQ(flags_after, flags_before);
+}
+
 TEST(HostLine, FdThatIsNotOpenIsRefused)
 {
     std::string failure;
