@@ -53,7 +53,7 @@ constexpr std::size_t READ_BLOCK = 65536;
 constexpr int READER_POLL_MS = 20;
 constexpr std::uint32_t CALLER_RATE = 38400;
 constexpr std::uint16_t MINUTES_GRANTED = 60;
-constexpr double WAIT_SECONDS = 3;
+constexpr std::chrono::seconds WAIT_TIME{3};
 constexpr std::uint8_t KEY_THAT_ENDS_THE_WAIT = 'x';
 
 enum class Side { LOCAL, REMOTE_INTERNAL, REMOTE_FOSSIL };
@@ -173,12 +173,11 @@ public:
 // reader types on the console or writes to the caller's side of the line.
 class KeyAfter {
 public:
-    KeyAfter(double seconds, Side side, const CallerTerminal& caller)
+    KeyAfter(std::chrono::seconds after, Side side, const CallerTerminal& caller)
     {
         timer_ = timerfd_create(CLOCK_MONOTONIC, TFD_NONBLOCK | TFD_CLOEXEC);
         itimerspec when{};
-        when.it_value.tv_sec = static_cast<time_t>(seconds);
-        when.it_value.tv_nsec = static_cast<long>((seconds - static_cast<double>(when.it_value.tv_sec)) * 1e9);
+        when.it_value.tv_sec = static_cast<time_t>(after.count());
         timerfd_settime(timer_, 0, &when, nullptr);
         int caller_side = caller.master();
         input_id_ = host_wait_add_input(timer_, [this, side, caller_side] {
@@ -266,8 +265,8 @@ void BM_comm_send_char(benchmark::State& state)
         comm_drain_output();
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
-    state.SetLabel(std::string("comm_send_char to a pty, ") + (side == Side::REMOTE_FOSSIL ? "FOSSIL" : "INTERNAL") +
-                   " driver");
+    state.SetLabel(std::string("comm_send_char to a pty, ") +
+                   (side == Side::REMOTE_FOSSIL ? "FOSSIL" : "INTERNAL") + " driver");
 }
 BENCHMARK(BM_comm_send_char)
     ->Arg(static_cast<int>(Side::REMOTE_INTERNAL))
@@ -301,7 +300,7 @@ void BM_get_key_wait(benchmark::State& state)
     CallerTerminal caller;
     DoorOnLine run(side, caller);
     measure_wait(state, [&] {
-        KeyAfter key(WAIT_SECONDS, side, caller);
+        KeyAfter key(WAIT_TIME, side, caller);
         if (get_key() != KEY_THAT_ENDS_THE_WAIT)
             throw std::runtime_error("get_key answered another key");
     });
@@ -323,8 +322,7 @@ void BM_naive_poll_wait(benchmark::State& state)
     CallerTerminal caller;
     DoorOnLine run(side, caller);
     measure_wait(state, [&] {
-        Clock::time_point end =
-            Clock::now() + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<double>(WAIT_SECONDS));
+        Clock::time_point end = Clock::now() + WAIT_TIME;
         while (Clock::now() < end) {
             bool key = console_key_waiting() || (!door.local_mode && comm_char_waiting());
             benchmark::DoNotOptimize(key);

@@ -1,8 +1,8 @@
 // The door's benchmark: real ruxslab processes on pseudo-terminals, measured
 // from outside as a BBS machine would see them. Prints one markdown table
 // (measure, value, unit): idle CPU per waiting node (1 and 50 nodes),
-// key-to-echo latency in the line editor, caller output rate for both drivers
-// beside cat to a pseudo-terminal, start-up time and peak memory.
+// key-to-echo latency in the line editor, caller output rate for both drivers,
+// each beside cat on a pseudo-terminal, start-up time and peak memory.
 //
 // Each node is a directory of its own, set up as a BBS leaves a node: the
 // path list, the wall files, a control file (BBSTYPE DOORSYS, DEVICE1 the
@@ -52,7 +52,7 @@ struct Node {
 };
 
 std::string door_binary;
-std::vector<pid_t> running_doors;  // killed when the benchmark fails
+std::vector<pid_t> running_children;  // children, killed when the benchmark fails
 
 constexpr std::size_t IDLE_NODES_MANY = 50;
 constexpr std::size_t WALL_LINES_SHORT = 10;
@@ -67,17 +67,19 @@ constexpr int QUIT_POLLS = 100;
 constexpr int QUIT_POLL_MS = 50;
 constexpr std::size_t READ_BLOCK = 65536;
 
-const std::string MENU_READY = "Quit";
+const std::string MENU_READY = "Quit";  // the menu's last entry
 const std::string RIP_QUERY = "\x1b[!";
 const std::string LINE_PROMPT = "Enter your line";
 const std::string PAGE_PROMPT_END = "]on-stop ? ";
 const std::string WALL_END_PROMPT = "Press any Key to Continue";
 
+// Seconds of real time since start.
 double seconds_since(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
 }
 
+// Writes a whole file, bytes as given.
 void write_file(const fs::path& path, const std::string& text)
 {
     std::ofstream out(path, std::ios::binary);
@@ -150,13 +152,13 @@ Node start_node(const fs::path& directory, bool fossil, std::size_t wall_lines)
         execl(door_binary.c_str(), "ruxslab", static_cast<char*>(nullptr));
         _exit(127);
     }
-    running_doors.push_back(node.pid);
+    running_children.push_back(node.pid);
     return node;
 }
 
 // Appends what the line has to received, waiting at most timeout_ms; false
 // when nothing came (or the other side has closed).
-bool read_line_into(int fd, std::string& received, int timeout_ms)
+bool read_into(int fd, std::string& received, int timeout_ms)
 {
     pollfd watched{fd, POLLIN, 0};
     if (poll(&watched, 1, timeout_ms) <= 0)
@@ -169,9 +171,10 @@ bool read_line_into(int fd, std::string& received, int timeout_ms)
     return true;
 }
 
+// Takes in what the door has sent to the caller.
 bool read_caller(Node& node, int timeout_ms)
 {
-    return read_line_into(node.caller, node.received, timeout_ms);
+    return read_into(node.caller, node.received, timeout_ms);
 }
 
 // Waits until text has arrived after position from; answers its end. Each
@@ -194,6 +197,7 @@ std::size_t wait_for(Node& node, const std::string& text, std::size_t from,
     }
 }
 
+// The caller types keys.
 void send(Node& node, const std::string& keys)
 {
     if (write(node.caller, keys.data(), keys.size()) != static_cast<ssize_t>(keys.size()))
@@ -243,7 +247,7 @@ void reap(Node& node)
         kill(node.pid, SIGKILL);
         waitpid(node.pid, &status, 0);
     }
-    std::erase(running_doors, node.pid);
+    std::erase(running_children, node.pid);
     close(node.caller);
     close(node.caller_slave);
 }
@@ -255,13 +259,14 @@ void stop_node(Node& node)
     reap(node);
 }
 
-void kill_running_doors()
+// Ends every child still running, after a failure.
+void kill_running_children()
 {
-    for (pid_t pid : running_doors) {
+    for (pid_t pid : running_children) {
         kill(pid, SIGKILL);
         waitpid(pid, nullptr, 0);
     }
-    running_doors.clear();
+    running_children.clear();
 }
 
 // CPU used per node, in percent of one core, while nodes wait at the menu.
@@ -295,15 +300,10 @@ struct Latency {
     double p99_ms;
 };
 
-// Time from a key written by the caller to its echo, in the line editor.
-Latency key_to_echo(const fs::path& root)
+// Median and 99th percentile of the time from a key written on the
+// caller's side to its echo, the line drained to position before.
+Latency echo_latency(Node& node, std::size_t& position)
 {
-    Node node = start_node(root / "latency", false, WALL_LINES_SHORT);
-    std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
-    send(node, "A");
-    wait_for(node, LINE_PROMPT, position);
-    usleep(SETTLE_US);
-    position = drain(node);
     std::vector<double> samples;
     for (int i = 0; i < LATENCY_SAMPLES; ++i) {
         std::string key(1, static_cast<char>('a' + i % 26));
@@ -313,11 +313,59 @@ Latency key_to_echo(const fs::path& root)
         samples.push_back(seconds_since(start) * 1000);
         usleep(LATENCY_GAP_US);
     }
+    std::sort(samples.begin(), samples.end());
+    return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
+}
+
+// Key to echo in the door's line editor.
+Latency key_to_echo(const fs::path& root)
+{
+    Node node = start_node(root / "latency", false, WALL_LINES_SHORT);
+    std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
+    send(node, "A");
+    wait_for(node, LINE_PROMPT, position);
+    usleep(SETTLE_US);
+    position = drain(node);
+    Latency latency = echo_latency(node, position);
     send(node, "\rA");
     wait_for(node, MENU_READY, position);
     stop_node(node);
-    std::sort(samples.begin(), samples.end());
-    return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
+    return latency;
+}
+
+// Opens a pseudo-terminal whose slave side is in raw mode.
+void open_raw_pty(int& master, int& slave)
+{
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+}
+
+// Key to echo through cat on a raw pseudo-terminal: the floor the machine
+// itself sets for any echo.
+Latency cat_echo(const fs::path& root)
+{
+    Node node;
+    node.directory = root / "cat_echo";
+    open_raw_pty(node.caller, node.caller_slave);
+    node.pid = fork();
+    if (node.pid < 0)
+        throw std::runtime_error("fork failed");
+    if (node.pid == 0) {
+        dup2(node.caller_slave, 0);
+        dup2(node.caller_slave, 1);
+        execlp("cat", "cat", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    running_children.push_back(node.pid);
+    std::size_t position = 0;
+    Latency latency = echo_latency(node, position);
+    kill(node.pid, SIGTERM);
+    reap(node);
+    return latency;
 }
 
 struct WallRun {
@@ -360,14 +408,11 @@ double cat_output(const fs::path& root)
     write_file(file, wall_text(WALL_LINES_LONG, true));
     int master = -1;
     int slave = -1;
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
+    open_raw_pty(master, slave);
     Clock::time_point start = Clock::now();
     pid_t pid = fork();
+    if (pid < 0)
+        throw std::runtime_error("fork failed");
     if (pid == 0) {
         dup2(slave, 1);
         execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
@@ -375,7 +420,7 @@ double cat_output(const fs::path& root)
     }
     close(slave);
     std::string received;
-    while (read_line_into(master, received, -1)) {
+    while (read_into(master, received, -1)) {
     }
     double elapsed = seconds_since(start);
     waitpid(pid, nullptr, 0);
@@ -383,16 +428,19 @@ double cat_output(const fs::path& root)
     return static_cast<double>(received.size()) / elapsed;
 }
 
+// One row of the table.
 void print_row(const char* name, double value, const char* unit, int decimals)
 {
     std::printf("| %s | %.*f | %s |\n", name, decimals, value, unit);
 }
 
+// Runs every measurement in the directory root, then prints the table.
 void run_benchmarks(const fs::path& root, double idle_seconds)
 {
     double idle_one = idle_cpu_percent(root, 1, idle_seconds);
     double idle_many = idle_cpu_percent(root, IDLE_NODES_MANY, idle_seconds);
     Latency latency = key_to_echo(root);
+    Latency cat_latency = cat_echo(root);
     WallRun internal = wall_output(root, false);
     WallRun fossil = wall_output(root, true);
     double cat_rate = cat_output(root);
@@ -401,17 +449,20 @@ void run_benchmarks(const fs::path& root, double idle_seconds)
     print_row("idle CPU per node, 50 nodes waiting at the menu", idle_many, "% of a core", 3);
     print_row("key to echo in the line editor, median", latency.median_ms, "ms", 3);
     print_row("key to echo in the line editor, 99th percentile", latency.p99_ms, "ms", 3);
+    print_row("key to echo through cat on a pty, median", cat_latency.median_ms, "ms", 3);
+    print_row("key to echo through cat on a pty, 99th percentile", cat_latency.p99_ms, "ms", 3);
     print_row("caller output, INTERNAL driver (wall non-stop)", internal.bytes_per_second / 1e6, "MB/s", 2);
     print_row("caller output, FOSSIL driver (wall non-stop)", fossil.bytes_per_second / 1e6, "MB/s", 2);
     print_row("cat of the same wall to a pseudo-terminal", cat_rate / 1e6, "MB/s", 2);
     print_row("start-up to the RIP query", internal.startup_to_rip_query * 1000, "ms", 1);
     print_row("start-up to the menu (RIP answer wait included)", internal.startup_to_menu * 1000, "ms", 1);
-    print_row("peak memory of a door showing the wall", static_cast<double>(std::max(internal.peak_kb, fossil.peak_kb)),
-              "kB", 0);
+    long peak_kb = std::max(internal.peak_kb, fossil.peak_kb);
+    print_row("peak memory of a door showing the wall", static_cast<double>(peak_kb), "kB", 0);
 }
 
 }  // namespace
 
+// door_bench PATH-TO-RUXSLAB [idle-seconds]: the table on standard output.
 int main(int argc, char** argv)
 {
     if (argc < 2) {
@@ -422,13 +473,17 @@ int main(int argc, char** argv)
     double idle_seconds = argc > 2 ? std::atof(argv[2]) : 10;
     signal(SIGPIPE, SIG_IGN);
     char root_template[] = "/tmp/ruxslab-bench-XXXXXX";
-    fs::path root = mkdtemp(root_template);
+    if (mkdtemp(root_template) == nullptr) {
+        std::perror("door_bench: mkdtemp");
+        return 1;
+    }
+    fs::path root = root_template;
     int result = 0;
     try {
         run_benchmarks(root, idle_seconds);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "door_bench: %s\n", failure.what());
-        kill_running_doors();
+        kill_running_children();
         result = 1;
     }
     fs::remove_all(root);

@@ -81,15 +81,20 @@ void host_flush()
         flusher.flush();
 }
 
+// Flushes, then takes in what the inputs have within max_ms.
+void host_flush_and_take_input(unsigned max_ms)
+{
+    host_flush();
+    poll_inputs(max_ms);
+}
+
 // Flushes, then waits for input or max_ms milliseconds.
 void host_wait(unsigned max_ms)
 {
-    if (wait_hook) {
+    if (wait_hook)
         wait_hook(max_ms);
-        return;
-    }
-    host_flush();
-    poll_inputs(max_ms);
+    else
+        host_flush_and_take_input(max_ms);
 }
 
 // Puts a test's wait in place of the host's.

@@ -29,6 +29,11 @@ void host_flush();
 // or max_ms milliseconds have passed.
 void host_wait(unsigned max_ms);
 
+// What host_wait does without a hook: flush, then take in what the inputs
+// have, blocking at most max_ms. A test's hook calls it with 0 so that real
+// lines keep flowing while its clock stands in for the host's.
+void host_flush_and_take_input(unsigned max_ms);
+
 // Test seam: the hook replaces the flush and the blocking of host_wait; an
 // empty hook restores the host's own.
 void set_host_wait_hook(std::function<void(unsigned max_ms)> hook);

@@ -196,7 +196,7 @@ TEST_F(EnvironmentTest, RipTerminalIsRecognisedByItsReply)
         SCOPED_TRACE(rip_case.reply);
         connect_caller();
         console_clear_window();
-        host.on_wait([this, reply = rip_case.reply, answered = false]() mutable {
+        host.on_wait([this, reply = rip_case.reply, answered = false](unsigned) mutable {
             if (!answered && caller->received().ends_with("\x1b[!")) {
                 caller->type(reply);
                 answered = true;
@@ -238,7 +238,7 @@ TEST_F(EnvironmentTest, LocalModeAsksNoTerminal)
 TEST_F(EnvironmentTest, CarrierLossDuringTheRipQueryEndsTheRun)
 {
     connect_caller();
-    host.on_wait([this] { caller->hang_up(); });
+    host.on_wait([this](unsigned) { caller->hang_up(); });
     EXPECT_EQ(program_end_code([] { detect_rip(); }), 0);
     EXPECT_EQ(screen_row(4), "Carrier Dropped, returning to BBS.");
 }

@@ -11,60 +11,6 @@
 #include "comm/uart_driver.h"
 #include "platform/host_wait.h"
 
-// Puts the fake clock and the line-reading wait in place.
-LineClockHost::LineClockHost(TimeOfDay start) : start_(start)
-{
-    set_clock_hooks({
-        [this] {
-            std::uint64_t seconds = elapsed_ / 1000 + start_.hour * 3600u + start_.minute * 60u +
-                                    start_.second;
-            seconds %= 24 * 3600;
-            return TimeOfDay{static_cast<int>(seconds / 3600), static_cast<int>(seconds / 60 % 60),
-                             static_cast<int>(seconds % 60), static_cast<int>(elapsed_ % 1000 / 10)};
-        },
-        [] { return DosDate{3, 7, 1995}; },
-        [this] { return elapsed_; },
-    });
-    set_host_wait_hook([this](unsigned max_ms) { wait(max_ms); });
-}
-
-// Puts the host's clock and wait back.
-LineClockHost::~LineClockHost()
-{
-    set_host_wait_hook({});
-    set_clock_hooks({});
-}
-
-// Moves the clock, lets the host's own wait read the lines without blocking,
-// then runs the test's action.
-void LineClockHost::wait(unsigned max_ms)
-{
-    advance(max_ms == 0 ? 1 : max_ms);
-    set_host_wait_hook({});
-    host_wait(0);
-    set_host_wait_hook([this](unsigned ms) { wait(ms); });
-    if (action_)
-        action_();
-}
-
-// Moves the clock forward.
-void LineClockHost::advance(unsigned ms)
-{
-    elapsed_ += ms;
-}
-
-// Milliseconds since the start.
-std::uint64_t LineClockHost::elapsed_ms() const
-{
-    return elapsed_;
-}
-
-// Runs at every wait.
-void LineClockHost::on_wait(std::function<void()> action)
-{
-    action_ = std::move(action);
-}
-
 // A socket pair: the caller's end here, the door's end named in comm.devices[0].
 CallerLine::CallerLine()
 {
@@ -164,7 +110,7 @@ void DoorcoreTest::connect_caller()
 // Runs one step at each wait that finds the keyboard empty.
 void DoorcoreTest::type_locally_at_waits(std::vector<std::function<void()>> steps)
 {
-    host.on_wait([steps = std::move(steps), next = std::size_t{0}]() mutable {
+    host.on_wait([steps = std::move(steps), next = std::size_t{0}](unsigned) mutable {
         if (!console_key_waiting() && next < steps.size())
             steps[next++]();
     });

@@ -20,28 +20,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/process.h"
-
-// A clock that moves only when the program waits; every wait still flushes
-// the host lines and takes in what has arrived on them, without blocking.
-class LineClockHost {
-public:
-    explicit LineClockHost(TimeOfDay start = {12, 0, 0, 0});
-    ~LineClockHost();
-    LineClockHost(const LineClockHost&) = delete;
-    LineClockHost& operator=(const LineClockHost&) = delete;
-
-    void advance(unsigned ms);
-    std::uint64_t elapsed_ms() const;
-    // Runs at every wait, after the clock has moved and the lines were read.
-    void on_wait(std::function<void()> action);
-
-private:
-    void wait(unsigned max_ms);
-
-    TimeOfDay start_;
-    std::uint64_t elapsed_ = 0;
-    std::function<void()> action_;
-};
+#include "tests/support/fake_host.h"
 
 // The caller's end of a socket pair that the door has opened as COM1.
 class CallerLine {
@@ -71,7 +50,7 @@ protected:
     // keyboard is empty at a wait.
     void type_locally_at_waits(std::vector<std::function<void()>> steps);
 
-    LineClockHost host;
+    FakeHost host;
     std::unique_ptr<CallerLine> caller;
 };
 

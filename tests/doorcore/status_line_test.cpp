@@ -93,7 +93,7 @@ TEST_F(StatusLineTest, ElapsedTimeCrossesMidnight)
     door.start_hour = 23;
     door.start_minute = 59;
     door.start_second = 30;
-    LineClockHost late_host({23, 59, 30, 0});
+    FakeHost late_host({23, 59, 30, 0});
     late_host.advance(75'000);
     ElapsedTime elapsed = elapsed_time();
     EXPECT_EQ(elapsed.hours, 0);

@@ -112,13 +112,15 @@ TEST_P(WallNotWritable, EndsThroughTheRunTimeErrorWithItsLogEntry)
     EXPECT_EQ(entry[6], "Address of error:");
     EXPECT_TRUE(std::regex_match(entry[7], std::regex("  Segment: [0-9A-F]{4}"))) << entry[7];
     EXPECT_TRUE(std::regex_match(entry[8], std::regex("  Offset:  [0-9A-F]{4}"))) << entry[8];
-    EXPECT_EQ(entry[7] + entry[8], "  Segment: 0000  Offset:  0000".substr(0, 0) + entry[7] + entry[8]);
+    EXPECT_FALSE(entry[7].ends_with("0000") && entry[8].ends_with("0000"));  // an address is set
     EXPECT_EQ(entry[9], std::string(48, '-'));
 
-    if (!ansi_wall.empty())
+    if (!ansi_wall.empty()) {
         EXPECT_EQ(node_file(ANSI_WALL), ansi_wall);
-    if (!ascii_wall.empty())
+    }
+    if (!ascii_wall.empty()) {
         EXPECT_EQ(node_file(ASCII_WALL), ascii_wall);
+    }
     EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE}));
 }
 

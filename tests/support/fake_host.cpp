@@ -26,6 +26,7 @@ FakeHost::FakeHost(TimeOfDay start, DosDate date) : start_(start), date_(date)
     set_host_wait_hook([this](unsigned max_ms) {
         ++waits_;
         advance(max_ms == 0 ? 1 : max_ms);
+        host_flush_and_take_input(0);
         if (action_)
             action_(max_ms);
     });

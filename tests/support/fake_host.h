@@ -1,7 +1,9 @@
 // A host without real time, for in-process runs: the clock starts at a given
 // time of day and date and moves only when the program waits (host_wait and
-// delay_ms advance it by the time they would have waited). A test can act at
-// every wait, for instance to type the next key when the keyboard is empty.
+// delay_ms advance it by the time they would have waited). Real host lines
+// keep flowing: every wait hands over the output and takes in what has come,
+// without blocking. A test can act at every wait, for instance to type the
+// next key when the keyboard is empty.
 #pragma once
 
 #include <cstdint>
