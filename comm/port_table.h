@@ -7,6 +7,7 @@
 struct PortTableEntry {
     std::uint16_t base = 0;
     std::uint8_t irq = 0;
+    bool operator==(const PortTableEntry&) const = default;
 };
 
 // Entries for ports 1..4 at indices 0..3.
