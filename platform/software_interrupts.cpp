@@ -12,7 +12,9 @@
 
 namespace {
 
-constexpr unsigned TIME_SLICE_MS = 5;
+// A given-up time slice waits this long at most; input ends it at once, so it
+// bounds only how often an idle door looks at the clock and the modem lines.
+constexpr unsigned TIME_SLICE_MS = 20;
 
 constexpr std::uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01;
 constexpr std::uint8_t VIDEO_ALTERNATE_SELECT = 0x12;
