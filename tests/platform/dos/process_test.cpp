@@ -1,9 +1,6 @@
 // Process services: the exit handler chain, ends raised while it runs, the
 // run-time error notice and the command line, driven through run_program.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 #include <new>
 #include <string>
@@ -14,24 +11,10 @@
 
 namespace {
 
-// In-process runs must never take over the terminal the tests were started
-// from: give up the controlling terminal (unless this process leads its
-// session, where that would hang up the shell), so the console runs headless.
-void leave_controlling_terminal()
-{
-    if (getsid(0) == getpid())
-        return;
-    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY);
-    if (terminal < 0)
-        return;
-    ioctl(terminal, TIOCNOTTY);
-    close(terminal);
-}
-
 // Runs main_flow as a whole program with the given parameters.
 int run_with(const std::function<void()>& main_flow, std::vector<std::string> arguments = {})
 {
-    leave_controlling_terminal();
+    set_default_presenter(PresenterKind::HEADLESS);
     arguments.insert(arguments.begin(), "ruxtest");
     std::vector<char*> argv;
     for (std::string& argument : arguments)
