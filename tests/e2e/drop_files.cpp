@@ -12,6 +12,7 @@
 #include "tests/e2e/drop_files.h"
 
 #include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -49,6 +50,20 @@ std::string int16(std::int16_t value)
     return {static_cast<char>(bits & 0xFF), static_cast<char>(bits >> 8)};
 }
 
+// A whole number below 2^24 in Microsoft Binary Format single precision:
+// mantissa bytes low first with the sign in place of the implicit 1,
+// then the exponent; 0 is all zeros.
+std::string mbf_single(std::uint32_t whole)
+{
+    if (whole == 0)
+        return std::string(4, '\0');
+    auto exponent = static_cast<std::uint32_t>(std::bit_width(whole));
+    std::uint32_t mantissa = (whole << (MBF_MANTISSA_BITS - exponent)) & ~MBF_SIGN_BIT;
+    return {static_cast<char>(mantissa & 0xFF), static_cast<char>((mantissa >> 8) & 0xFF),
+            static_cast<char>(mantissa >> 16),
+            static_cast<char>(MBF_EXPONENT_BIAS + exponent)};
+}
+
 }  // namespace
 
 // Lines with CR LF.
@@ -60,19 +75,6 @@ std::string dos_lines(const std::vector<std::string_view>& lines)
         text += "\r\n";
     }
     return text;
-}
-
-// MBF: mantissa bytes low first with the sign in place of the implicit 1,
-// then the exponent; 0 is all zeros.
-std::string mbf_single(std::uint32_t whole)
-{
-    if (whole == 0)
-        return std::string(4, '\0');
-    auto exponent = static_cast<std::uint32_t>(std::bit_width(whole));
-    std::uint32_t mantissa = (whole << (MBF_MANTISSA_BITS - exponent)) & ~MBF_SIGN_BIT;
-    return {static_cast<char>(mantissa & 0xFF), static_cast<char>((mantissa >> 8) & 0xFF),
-            static_cast<char>(mantissa >> 16),
-            static_cast<char>(MBF_EXPONENT_BIAS + exponent)};
 }
 
 // DOOR.SYS, the 52-line layout.

@@ -3,7 +3,6 @@
 // ones the door reads), for a caller on COM1 at 38400 bps with ANSI.
 #pragma once
 
-#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +14,6 @@ struct DropFile {
 
 // Lines joined with CR LF, the last one ended too.
 std::string dos_lines(const std::vector<std::string_view>& lines);
-
-// A whole number in Microsoft Binary Format single precision (4 bytes).
-std::string mbf_single(std::uint32_t whole);
 
 // DOOR.SYS with the caller's full name and minutes left; all 52 lines, or
 // the first 31 as older packages write them.

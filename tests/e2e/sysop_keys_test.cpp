@@ -25,6 +25,16 @@ constexpr int CALLER_CHAT_COLOUR = 14;
 constexpr int SYSOP_CHAT_COLOUR = 11;
 constexpr std::chrono::milliseconds SCREEN_POLL{20};
 
+// The banner, then the caller's "hi" and the sysop's "yo" after the marker.
+void expect_chat_colours(const std::function<CellColour(int, int)>& colour_at)
+{
+    EXPECT_EQ(colour_at(2, BANNER_ROW), BANNER_COLOUR);
+    EXPECT_EQ(colour_at(2, CHAT_ROW).fore, CALLER_CHAT_COLOUR);
+    EXPECT_EQ(colour_at(3, CHAT_ROW).fore, CALLER_CHAT_COLOUR);
+    EXPECT_EQ(colour_at(4, CHAT_ROW).fore, SYSOP_CHAT_COLOUR);
+    EXPECT_EQ(colour_at(5, CHAT_ROW).fore, SYSOP_CHAT_COLOUR);
+}
+
 class SysopKeys : public DoorNode {
 protected:
     void SetUp() override { start_caller_at_menu(); }
@@ -41,6 +51,7 @@ protected:
         return true;
     }
 
+    // The status line as the sysop sees it.
     std::string status_row() { return sysop->screen_lines()[STATUS_ROW - 1]; }
 
     // The remaining time the status line shows, in seconds; -1 if none.
@@ -87,16 +98,8 @@ TEST_F(SysopKeys, F2ChatsWithEachSideInItsColourUntilEscape)
     ASSERT_TRUE(caller.wait_for_text("»hiyo")) << screens(*sysop, caller);
     ASSERT_TRUE(sysop->wait_for_text("»hiyo")) << screens(*sysop, caller);
 
-    for (auto colour_at : {std::function<CellColour(int, int)>(
-                               [&](int column, int row) { return caller.cell_colour(column, row); }),
-                           std::function<CellColour(int, int)>(
-                               [&](int column, int row) { return sysop->cell_colour(column, row); })}) {
-        EXPECT_EQ(colour_at(2, BANNER_ROW), BANNER_COLOUR);
-        EXPECT_EQ(colour_at(2, CHAT_ROW).fore, CALLER_CHAT_COLOUR);
-        EXPECT_EQ(colour_at(3, CHAT_ROW).fore, CALLER_CHAT_COLOUR);
-        EXPECT_EQ(colour_at(4, CHAT_ROW).fore, SYSOP_CHAT_COLOUR);
-        EXPECT_EQ(colour_at(5, CHAT_ROW).fore, SYSOP_CHAT_COLOUR);
-    }
+    expect_chat_colours([&](int column, int row) { return caller.cell_colour(column, row); });
+    expect_chat_colours([&](int column, int row) { return sysop->cell_colour(column, row); });
 
     caller.send("\x1b");
     ASSERT_TRUE(wait_until([&] {

@@ -207,11 +207,11 @@ bool CallerLine::wait_for_text(std::string_view text, std::chrono::milliseconds 
     return true;
 }
 
-// Waits until the bytes have come.
+// Waits until the bytes have come, reading no further than needed.
 bool CallerLine::wait_for_bytes(std::string_view bytes, std::chrono::milliseconds timeout)
 {
     auto deadline = std::chrono::steady_clock::now() + timeout;
-    while (received().find(bytes) == std::string::npos) {
+    while (received_.find(bytes) == std::string::npos) {
         if (std::chrono::steady_clock::now() >= deadline)
             return false;
         take_output(POLL_STEP_MS);
@@ -277,11 +277,10 @@ const std::string& CallerLine::received()
     return received_;
 }
 
-// Closes both ends the test holds; the door's side reads the hang-up.
+// Closes both ends the test holds at once; the door's side reads the
+// hang-up, and whatever it was still sending is lost.
 void CallerLine::hang_up()
 {
-    while (take_output(0)) {
-    }
     if (master_ >= 0)
         close(master_);
     if (slave_ >= 0)

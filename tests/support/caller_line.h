@@ -33,7 +33,8 @@ public:
     // True once the text is on the caller's screen (rows joined by "\n").
     bool wait_for_text(std::string_view text,
                        std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
-    // True once the bytes have been received, anywhere in what came so far.
+    // True once the bytes have been received, anywhere in what came so far;
+    // reads one block at a time, so it stops soon after them.
     bool wait_for_bytes(std::string_view bytes,
                         std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
 
