@@ -60,7 +60,7 @@ protected:
     // Connects a caller through the control file and a DOOR.SYS.
     void remote_caller(const std::string& graphics, const std::string& name = "Jane Roe")
     {
-        caller = std::make_unique<CallerLine>();
+        caller = std::make_unique<SocketCaller>();
         write_control_file("BBSTYPE DOORSYS\r\nDEVICE1 " + comm.devices[0] + "\r\n");
         write_door_sys(name, graphics);
     }

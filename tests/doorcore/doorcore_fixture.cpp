@@ -12,7 +12,7 @@
 #include "platform/host_wait.h"
 
 // A socket pair: the caller's end here, the door's end named in comm.devices[0].
-CallerLine::CallerLine()
+SocketCaller::SocketCaller()
 {
     int ends[2];
     if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
@@ -24,21 +24,21 @@ CallerLine::CallerLine()
 }
 
 // The door's end was left open by the line, as a BBS's descriptor is.
-CallerLine::~CallerLine()
+SocketCaller::~SocketCaller()
 {
     hang_up();
     close(door_fd_);
 }
 
 // Bytes from the caller's terminal to the door.
-void CallerLine::type(std::string_view bytes)
+void SocketCaller::type(std::string_view bytes)
 {
     ssize_t written = write(caller_fd_, bytes.data(), bytes.size());
     EXPECT_EQ(written, static_cast<ssize_t>(bytes.size()));
 }
 
 // What the door has sent, after it has handed over all it gathered.
-std::string CallerLine::received()
+std::string SocketCaller::received()
 {
     host_flush();
     std::string bytes;
@@ -53,7 +53,7 @@ std::string CallerLine::received()
 }
 
 // The caller's end closes: the door sees the carrier drop.
-void CallerLine::hang_up()
+void SocketCaller::hang_up()
 {
     if (caller_fd_ >= 0)
         close(caller_fd_);
@@ -98,7 +98,7 @@ DoorcoreTest::~DoorcoreTest()
 // Opens COM1 on a fresh caller line and drops what opening it sent.
 void DoorcoreTest::connect_caller()
 {
-    caller = std::make_unique<CallerLine>();
+    caller = std::make_unique<SocketCaller>();
     door.port_number = 1;
     door.baud_rate = 38400;
     door.local_mode = false;

@@ -23,12 +23,12 @@
 #include "tests/support/fake_host.h"
 
 // The caller's end of a socket pair that the door has opened as COM1.
-class CallerLine {
+class SocketCaller {
 public:
-    CallerLine();   // the door's end goes into comm.devices[0]
-    ~CallerLine();  // closes both ends; the door's line must be closed first
-    CallerLine(const CallerLine&) = delete;
-    CallerLine& operator=(const CallerLine&) = delete;
+    SocketCaller();   // the door's end goes into comm.devices[0]
+    ~SocketCaller();  // closes both ends; the door's line must be closed first
+    SocketCaller(const SocketCaller&) = delete;
+    SocketCaller& operator=(const SocketCaller&) = delete;
 
     void type(std::string_view bytes);
     std::string received();  // everything the door has sent since the last call
@@ -51,7 +51,7 @@ protected:
     void type_locally_at_waits(std::vector<std::function<void()>> steps);
 
     FakeHost host;
-    std::unique_ptr<CallerLine> caller;
+    std::unique_ptr<SocketCaller> caller;
 };
 
 // The exit code of the ProgramEnd that the action raises, -1 when none.
