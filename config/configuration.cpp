@@ -70,13 +70,10 @@ constexpr BbsTypeWord BBS_TYPE_WORDS[] = {
     end_program(NORMAL_TERMINATION);
 }
 
-// BBSTYPE: the code of the word, or the end of the run; a line without a
-// word is ignored.
+// BBSTYPE: the code of the word, or the end of the run, also for a line
+// without a word (the setup program writes one when the sysop gives no type).
 void set_bbs_type(const SettingLine& line)
 {
-    if (line.value.empty()) {
-        return;
-    }
     for (const BbsTypeWord& entry : BBS_TYPE_WORDS) {
         if (entry.word == line.value) {
             door.bbs_type = entry.code;
@@ -205,8 +202,7 @@ void set_number_switch(std::string_view argument, CommandLine&)
 // BBS handed over.
 void set_caller_line(std::string_view argument, CommandLine&)
 {
-    bool descriptor = !argument.empty() && std::all_of(argument.begin(), argument.end(),
-                                                       [](char c) { return c >= '0' && c <= '9'; });
+    bool descriptor = !argument.empty() && only_decimal_digits(argument);
     comm.caller_line = descriptor ? "fd:" + std::string(argument) : std::string(argument);
 }
 

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <string>
 
+#include "config/config_text.h"
 #include "config/drop_file.h"
 #include "config/drop_file_readers.h"
 #include "config/number_conversion.h"
@@ -111,9 +112,7 @@ std::uint32_t pcb15_speed(const PcboardRecord& record)
         return 0;
     }
     std::string_view speed = record_text(record, MODEM_SPEED_OFFSET, SPEED_WIDTH);
-    std::size_t last = speed.find_last_not_of(' ');
-    speed = speed.substr(0, last == std::string_view::npos ? 0 : last + 1);
-    return static_cast<std::uint32_t>(text_to_number(speed));
+    return static_cast<std::uint32_t>(text_to_number(trim_trailing_blanks(speed)));
 }
 
 // The graphics flag, with the RIP bit for PCBoard 15.

@@ -48,8 +48,7 @@ std::int32_t dorinfo_number(std::string_view text)
     if (!text.empty() && text.front() == ' ') {
         text.remove_prefix(1);
     }
-    std::size_t last = text.find_last_not_of(' ');
-    return text_to_number(text.substr(0, last == std::string_view::npos ? 0 : last + 1));
+    return text_to_number(trim_trailing_blanks(text));
 }
 
 // DORINFO line 5: the rate before "BAUD" ('2400 BAUD,N,8,1'), or the bare
@@ -111,12 +110,6 @@ struct DorinfoName {
     bool exact_case;
 };
 
-// True for a text of decimal digits only.
-bool only_digits(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
-}
-
 // The names DORINFO may have for this node, the decimal one first.
 std::vector<DorinfoName> dorinfo_names(std::uint8_t node)
 {
@@ -126,7 +119,7 @@ std::vector<DorinfoName> dorinfo_names(std::uint8_t node)
     }
     std::array<char, 3> hexadecimal{};
     std::snprintf(hexadecimal.data(), hexadecimal.size(), "%X", node);
-    if (!only_digits(hexadecimal.data())) {
+    if (!only_decimal_digits(hexadecimal.data())) {
         names.push_back({"DORINFO" + std::string(hexadecimal.data()) + ".DEF", true});
     }
     if (node >= FIRST_LETTER_NODE && node <= LAST_LETTER_NODE) {

@@ -39,11 +39,13 @@ constexpr std::array<std::uint8_t, 16> ANSI_TO_PC_COLOUR = {
 
 constexpr std::string_view FINAL_CHARACTERS = "ABCDHJKfkmsu\x0E";
 
+// Whether the character ends a sequence.
 bool is_final_character(char character)
 {
     return FINAL_CHARACTERS.find(character) != std::string_view::npos;
 }
 
+// Whether the character is a decimal digit.
 bool is_digit(char character)
 {
     return character >= '0' && character <= '9';

@@ -27,20 +27,18 @@ enum class TimeSliceRelease : std::uint8_t {
 
 struct MultitaskerKindEntry {
     MultitaskerKind value;
-    std::string_view name;
     std::string_view message;  // shown on the local screen at start-up
     TimeSliceRelease release;
 };
 
 inline constexpr std::array<MultitaskerKindEntry, 7> MULTITASKER_KINDS = {{
-    {MT_NONE, "MT_NONE", "No Multiplexer Detected", TimeSliceRelease::DOS_IDLE},
-    {MT_DESQVIEW, "MT_DESQVIEW", "DESQview Detected", TimeSliceRelease::DESQVIEW_PAUSE},
-    {MT_WINDOWS, "MT_WINDOWS", "Windows 3.xx Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
-    {MT_OS2, "MT_OS2", "OS/2 Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
-    {MT_WINDOWS_NT, "MT_WINDOWS_NT", "Win/NT Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
-    {MT_DOS5_NETWORK, "MT_DOS5_NETWORK", "Dos 5.0 with Network Detected",
-     TimeSliceRelease::MULTIPLEX_RELEASE},
-    {MT_DOS5, "MT_DOS5", "Dos 5.0+ Detected", TimeSliceRelease::DOS_IDLE},
+    {MT_NONE, "No Multiplexer Detected", TimeSliceRelease::DOS_IDLE},
+    {MT_DESQVIEW, "DESQview Detected", TimeSliceRelease::DESQVIEW_PAUSE},
+    {MT_WINDOWS, "Windows 3.xx Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
+    {MT_OS2, "OS/2 Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
+    {MT_WINDOWS_NT, "Win/NT Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
+    {MT_DOS5_NETWORK, "Dos 5.0 with Network Detected", TimeSliceRelease::MULTIPLEX_RELEASE},
+    {MT_DOS5, "Dos 5.0+ Detected", TimeSliceRelease::DOS_IDLE},
 }};
 
 // The table entry of a kind; a value outside the table idles as MT_NONE does.

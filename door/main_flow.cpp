@@ -38,15 +38,6 @@ constexpr std::array<std::string_view, 5> TITLE_BOX = {
 
 constexpr std::string_view MENU_HEADING = "                    `!What would you like to do?";
 
-constexpr std::array<std::string_view, 6> MENU_ENTRIES = {
-    "                     `![`$A`!]    -    Add a Line",
-    "                     `![`$R`!]    -    Read Grafitti",
-    "                     `![`$L`!]    -    Read Last Line",
-    "                     `![`$I`!]    -    Instructions",
-    "                     `![`$O`!]    -    Read Old Grafitti",
-    "                     `![`$Q`!]    -    Quit",
-};
-
 // An empty line of the screens: a line holding one blank.
 void empty_line()
 {
@@ -95,6 +86,35 @@ void show_instructions_screen()
     wait_any_key();
 }
 
+// Read Grafitti: the wall.
+void show_wall()
+{
+    show_wall_screen(wall_paths.ansi_wall, wall_paths.ascii_wall);
+}
+
+// Read Old Grafitti: the wall the sysop keeps.
+void show_old_wall()
+{
+    show_wall_screen(wall_paths.ansi_old_wall, wall_paths.ascii_old_wall);
+}
+
+// A menu entry: its key (upper case; the lower case chooses it as well), the
+// line shown for it and its action (none for Quit, which leaves the menu).
+struct MenuEntry {
+    char key;
+    std::string_view line;
+    void (*action)();
+};
+
+constexpr std::array<MenuEntry, 6> MENU_ENTRIES = {{
+    {'A', "                     `![`$A`!]    -    Add a Line", add_lines},
+    {'R', "                     `![`$R`!]    -    Read Grafitti", show_wall},
+    {'L', "                     `![`$L`!]    -    Read Last Line", show_last_line_screen},
+    {'I', "                     `![`$I`!]    -    Instructions", show_instructions_screen},
+    {'O', "                     `![`$O`!]    -    Read Old Grafitti", show_old_wall},
+    {'Q', "                     `![`$Q`!]    -    Quit", nullptr},
+}};
+
 // The title box and the menu, from a clear screen.
 void draw_menu()
 {
@@ -107,40 +127,27 @@ void draw_menu()
     empty_line();
     write_coded_line(MENU_HEADING);
     empty_line();
-    for (std::string_view entry : MENU_ENTRIES) {
-        write_coded_line(entry);
+    for (const MenuEntry& entry : MENU_ENTRIES) {
+        write_coded_line(entry.line);
     }
     empty_line();
     empty_line();
 }
 
 // Runs the action of a menu key; any other key does nothing.
-void run_menu_choice(char menu_choice)
+void run_menu_choice(std::uint8_t menu_choice)
 {
-    switch (menu_choice) {
-    case 'R':
-    case 'r':
-        show_wall_screen(wall_paths.ansi_wall, wall_paths.ascii_wall);
-        break;
-    case 'A':
-    case 'a':
-        add_lines();
-        break;
-    case 'L':
-    case 'l':
-        show_last_line_screen();
-        break;
-    case 'O':
-    case 'o':
-        show_wall_screen(wall_paths.ansi_old_wall, wall_paths.ascii_old_wall);
-        break;
-    case 'I':
-    case 'i':
-        show_instructions_screen();
-        break;
-    default:
-        break;
+    for (const MenuEntry& entry : MENU_ENTRIES) {
+        if (entry.action != nullptr && is_letter_key(menu_choice, entry.key)) {
+            entry.action();
+        }
     }
+}
+
+// Whether the key read at the menu is Quit.
+bool is_quit(std::uint8_t menu_choice)
+{
+    return is_letter_key(menu_choice, MENU_ENTRIES.back().key);
 }
 
 }  // namespace
@@ -151,11 +158,11 @@ void ruxslab_main_flow()
     install_exit_report();
     door_start("RUX.CTL");
     caller_full_name = (door.user_first_name + " " + door.user_last_name).substr(0, FULL_NAME_LIMIT);
-    char menu_choice = ' ';
+    std::uint8_t menu_choice = ' ';
     read_path_list();
-    while (menu_choice != 'Q' && menu_choice != 'q') {
+    while (!is_quit(menu_choice)) {
         draw_menu();
-        menu_choice = static_cast<char>(get_key());
+        menu_choice = get_key();
         run_menu_choice(menu_choice);
     }
     end_program(NORMAL_TERMINATION);

@@ -60,11 +60,6 @@ void close_writers(WallWriters& files)
     text_close(files.ansi_last_line);
 }
 
-bool is_key(std::uint8_t key, char upper_case)
-{
-    return key == static_cast<std::uint8_t>(upper_case) || key == static_cast<std::uint8_t>(upper_case + 32);
-}
-
 enum class LineAnswer { ACCEPTED, ABORTED };
 
 // Asks for a line until the caller accepts it (Y) or aborts (A).
@@ -84,10 +79,10 @@ LineAnswer ask_for_line(std::string& line)
         write_coded_line("         `$Is this Okay? `%Y`$es/`%N`$o/`%A`$bort");
         write_line(" ");
         const std::uint8_t answer = get_key();
-        if (is_key(answer, 'Y')) {
+        if (is_letter_key(answer, 'Y')) {
             return LineAnswer::ACCEPTED;
         }
-        if (is_key(answer, 'A')) {
+        if (is_letter_key(answer, 'A')) {
             return LineAnswer::ABORTED;
         }
     }
@@ -110,7 +105,7 @@ bool wants_another_line()
 {
     write_line(" ");
     write_coded_line("    `2Add Another Line? `%Y`2/`%N");
-    return !is_key(get_key(), 'N');
+    return !is_letter_key(get_key(), 'N');
 }
 
 }  // namespace

@@ -230,6 +230,13 @@ bool key_waiting()
     return (!door.local_mode && comm_char_waiting()) || console_key_waiting();
 }
 
+// Whether the key is the letter (given in upper case) in either case.
+bool is_letter_key(std::uint8_t key, char upper_case_letter)
+{
+    constexpr int CASE_DISTANCE = 'a' - 'A';
+    return key == upper_case_letter || key == upper_case_letter + CASE_DISTANCE;
+}
+
 // A byte from the caller, if one is waiting.
 bool get_remote_key(std::uint8_t& key)
 {

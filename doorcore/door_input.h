@@ -9,6 +9,8 @@ std::uint8_t get_key();
 std::uint8_t get_text_key();
 std::string read_line();
 bool key_waiting();
+// Whether the key is the letter, given in upper case, in either case ("Y" or "y").
+bool is_letter_key(std::uint8_t key, char upper_case_letter);
 bool get_remote_key(std::uint8_t& key);
 std::int16_t time_left();
 void update_status_line();

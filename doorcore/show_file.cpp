@@ -95,13 +95,13 @@ PromptAnswer ask_page_prompt()
         write_text(piece.text);
     }
     set_colour(15, 0);
-    const char answer = static_cast<char>(get_key());
+    const std::uint8_t answer = get_key();
     write_text(std::string(PAGE_PROMPT_LENGTH, '\b'));
     console_clear_to_eol();
-    if (answer == 'S' || answer == 's') {
+    if (is_letter_key(answer, 'S')) {
         return PromptAnswer::STOP;
     }
-    return answer == 'N' || answer == 'n' ? PromptAnswer::NON_STOP : PromptAnswer::CONTINUE;
+    return is_letter_key(answer, 'N') ? PromptAnswer::NON_STOP : PromptAnswer::CONTINUE;
 }
 
 enum class DisplayEnd { MISSING, BROKEN_OFF, FINISHED };

@@ -67,6 +67,7 @@ constexpr std::array<ErrorMeaning, 37> ERROR_MEANINGS = {{
     {207, "Bad floating point operation"},
 }};
 
+// The prefix of the class the number falls in.
 std::string_view class_prefix(int number)
 {
     for (const ErrorClass& error_class : ERROR_CLASSES)

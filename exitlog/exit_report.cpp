@@ -61,6 +61,7 @@ void write_entry_start(TextFile& log)
     text_write_line(log, std::string(LOG_HEADER_PREFIX) + program_version_text);
 }
 
+// The lines on the local screen, straight to the console.
 template <std::size_t count>
 void show_lines(const std::array<std::string, count>& lines)
 {
@@ -68,6 +69,7 @@ void show_lines(const std::array<std::string, count>& lines)
         console_write_line(line);
 }
 
+// The lines into the log, each checked by the file services.
 template <std::size_t count>
 void log_lines(TextFile& log, const std::array<std::string, count>& lines)
 {

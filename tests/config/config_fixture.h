@@ -14,6 +14,7 @@
 #include "doorcore/door_state.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "tests/exitlog/run_end.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_directory.h"
 
@@ -87,27 +88,3 @@ protected:
     TemporaryDirectory directory;
     FakeHost host;
 };
-
-// The exit code of the ProgramEnd that the action raises, -1 when none.
-template <typename Action>
-int program_end_code(Action action)
-{
-    try {
-        action();
-    } catch (const ProgramEnd& end) {
-        return end.code();
-    }
-    return -1;
-}
-
-// The number of the RuntimeError that the action raises, 0 when none.
-template <typename Action>
-int runtime_error_number(Action action)
-{
-    try {
-        action();
-    } catch (const RuntimeError& error) {
-        return error.number();
-    }
-    return 0;
-}

@@ -369,7 +369,8 @@ TEST_F(Configuration, MissingFileIsRuntimeError104)
 TEST_F(Configuration, InvalidWordsEndTheRun)
 {
     for (const char* line :
-         {"BBSTYPE WILDCAT", "STATUS MAYBE", "status yes", "BBSTYPE 3", "TELNET RAW"}) {
+         {"BBSTYPE WILDCAT", "BBSTYPE", "BBSTYPE   ", "STATUS MAYBE", "status yes", "BBSTYPE 3",
+          "TELNET RAW"}) {
         console_clear_window();
         write_lines("RUX.CTL", {"MAXTIME 5", line, "MAXTIME 6"});
         EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << line;
@@ -377,13 +378,13 @@ TEST_F(Configuration, InvalidWordsEndTheRun)
         EXPECT_EQ(screen_text().find("WILDCAT"), std::string::npos);
         EXPECT_EQ(door.max_time, 5);
     }
-    EXPECT_EQ(console_screen().bells, 20u);
-    EXPECT_EQ(host.elapsed_ms(), 5 * 2000u);
+    EXPECT_EQ(console_screen().bells, 28u);
+    EXPECT_EQ(host.elapsed_ms(), 7 * 2000u);
 }
 
 TEST_F(Configuration, KeyWithoutItsWordIsIgnored)
 {
-    read_with({"BBSTYPE QUICK", "BBSTYPE", "STATUS OFF", "STATUS   ", "MAXTIME"});
+    read_with({"BBSTYPE QUICK", "STATUS OFF", "STATUS   ", "MAXTIME"});
     EXPECT_EQ(door.bbs_type, 3);
     EXPECT_FALSE(door.status_line_on);
     EXPECT_EQ(door.max_time, 0);

@@ -58,9 +58,7 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
 
 TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
 {
-    // Enter alone at the BBS type writes "BBSTYPE " with nothing after it,
-    // which the door ignores as a key without its word.
-    configure("\r\r\r\r\r\rnn\r\rnn");
+    configure("\r\r\r\rlocal\r\rnn\r\rnn");
     command_line({});
     read_configuration("RUX.CTL");
 
@@ -70,6 +68,15 @@ TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
     EXPECT_EQ(door.locked_baud, 0u);
     EXPECT_EQ(door.port_table, BUILT_IN_PORT_TABLE);
     EXPECT_TRUE(door.local_colour);
+}
+
+TEST_F(SetupRoundTrip, EmptyBbsTypeAnswerStopsTheDoor)
+{
+    // Enter alone at the BBS type writes "BBSTYPE " with nothing after it.
+    configure("\r\r\r\r\r\rnn\r\rnn");
+    command_line({});
+    EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0);
+    EXPECT_NE(screen_text().find("ERROR: Invalid parameter\n"), std::string::npos);
 }
 
 }  // namespace

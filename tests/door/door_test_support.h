@@ -67,6 +67,7 @@ public:
         }
         fcntl(ends_[0], F_SETFL, O_NONBLOCK);
         comm.devices[0] = "fd:" + std::to_string(ends_[1]);
+        comm.telnet = false;  // a plain byte stream, no telnet to speak
         door.local_mode = false;
         door.port_number = 1;
         door.baud_rate = 38400;

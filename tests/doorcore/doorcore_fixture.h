@@ -20,6 +20,7 @@
 #include "platform/clock.h"
 #include "platform/console.h"
 #include "platform/process.h"
+#include "tests/exitlog/run_end.h"
 #include "tests/support/fake_host.h"
 
 // The caller's end of a socket pair that the door has opened as COM1.
@@ -53,18 +54,6 @@ protected:
     FakeHost host;
     std::unique_ptr<SocketCaller> caller;
 };
-
-// The exit code of the ProgramEnd that the action raises, -1 when none.
-template <typename Action>
-int program_end_code(Action action)
-{
-    try {
-        action();
-    } catch (const ProgramEnd& end) {
-        return end.code();
-    }
-    return -1;
-}
 
 // A row of the local screen without its trailing blanks.
 std::string screen_row(int row);

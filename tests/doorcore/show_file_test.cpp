@@ -99,7 +99,7 @@ TEST_F(ShowFile, PromptIsTakenBackWithThirtyEightBackspaces)
 TEST_F(ShowFile, CallerGetsTheFileThePromptAndItsBackspaces)
 {
     make_node_file("PLAIN.TXT", numbered_lines(24));
-    door_test::SocketCaller caller;
+    door_test::CallerLine caller;
     script({{PAGE_PROMPT, " "}});
     show_file("PLAIN.TXT");
     const std::string prompt =

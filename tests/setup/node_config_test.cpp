@@ -8,10 +8,6 @@
 
 namespace {
 
-constexpr std::uint8_t WHITE_ON_BLUE = 0x1F;
-constexpr std::uint8_t YELLOW_ON_BLUE = 0x1E;
-constexpr std::uint8_t LIGHT_GREEN_ON_BLUE = 0x1A;
-
 // Text area of the node settings: rows 6 to 23 from column 13.
 constexpr int SETTINGS_LEFT = 13;
 constexpr int SETTINGS_TOP = 6;

@@ -6,11 +6,6 @@
 
 namespace {
 
-constexpr std::uint8_t WHITE_ON_BLUE = 0x1F;
-constexpr std::uint8_t YELLOW_ON_BLUE = 0x1E;
-constexpr std::uint8_t LIGHT_GREEN_ON_BLUE = 0x1A;
-constexpr std::uint8_t RED_ON_BLUE = 0x14;
-
 // Text area of the editor: rows 6 to 21, columns 13 to 66. Each entry takes
 // five rows: heading, current value, prompt, answer, empty line.
 constexpr int EDITOR_LEFT = 13;

@@ -7,15 +7,6 @@
 
 namespace {
 
-constexpr std::uint8_t WHITE_ON_BLUE = 0x1F;
-constexpr std::uint8_t LIGHT_CYAN_ON_BLUE = 0x1B;
-constexpr std::uint8_t YELLOW_ON_BLUE = 0x1E;
-constexpr std::uint8_t CYAN_ON_BLUE = 0x13;
-constexpr std::uint8_t WHITE_ON_GREEN = 0x2F;
-constexpr std::uint8_t YELLOW_ON_GREEN = 0x2E;
-constexpr std::uint8_t WHITE_ON_RED = 0x4F;
-constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
-
 const std::string ENTER_AT_EVERY_PATH(8, '\r');
 const std::string ENTER_AT_EVERY_NODE_QUESTION(11, '\r');
 

@@ -17,6 +17,18 @@
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_directory.h"
 
+// Attribute bytes (foreground + 16 x background) the setup screens show.
+inline constexpr std::uint8_t WHITE_ON_BLUE = 0x1F;
+inline constexpr std::uint8_t YELLOW_ON_BLUE = 0x1E;
+inline constexpr std::uint8_t LIGHT_GREEN_ON_BLUE = 0x1A;
+inline constexpr std::uint8_t LIGHT_CYAN_ON_BLUE = 0x1B;
+inline constexpr std::uint8_t CYAN_ON_BLUE = 0x13;
+inline constexpr std::uint8_t RED_ON_BLUE = 0x14;
+inline constexpr std::uint8_t WHITE_ON_GREEN = 0x2F;
+inline constexpr std::uint8_t YELLOW_ON_GREEN = 0x2E;
+inline constexpr std::uint8_t WHITE_ON_RED = 0x4F;
+inline constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
+
 // Keys typed at one wait, after look has seen the screen.
 struct ScriptStep {
     std::string keys;
