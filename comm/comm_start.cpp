@@ -1,8 +1,10 @@
 // Door start-up and exit steps of the comm front end. Before the port is
 // opened the emulated PC's COM ports are wired as the node's control file
-// says (PORTn for the UART's base and IRQ, DEVICEn for the host line); the
-// exit step closes the host lines, after the drain, so a stdio terminal is
-// put back as it was.
+// says (PORTn for the UART's base and IRQ, DEVICEn for the host line, TELNET
+// for a socket's protocol), the caller's line of this call (/H or DOOR32.SYS)
+// taking the place of DEVICEn for the port the door opens; the exit step
+// closes the host lines, after the drain, so a stdio terminal is put back as
+// it was.
 #include "comm/comm.h"
 
 #include "doorcore/door_state.h"
@@ -14,11 +16,21 @@ namespace {
 
 constexpr unsigned FOSSIL_WARNING_PAUSE_MS = 1500;
 
+// The host line of COM n: the caller's line for the door's port, else DEVICEn.
+const std::string& host_line_of(int com_number)
+{
+    if (com_number == door.port_number && !comm.caller_line.empty())
+        return comm.caller_line;
+    return comm.devices[com_number - 1];
+}
+
 // The emulated PC's COM ports as the control file left the table and DEVICEn.
 void wire_com_ports()
 {
+    SocketMode socket_mode = comm.telnet ? SocketMode::TELNET : SocketMode::CLEAN;
     for (int i = 0; i < COM_PORT_COUNT; ++i)
-        com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, comm.devices[i]);
+        com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, host_line_of(i + 1),
+                       socket_mode);
 }
 
 // The warning on the local screen, and its pause.

@@ -2,10 +2,14 @@
 // lazily, so an unused COM port never opens its tty; a failed open is not
 // retried, so polling a dead port costs no system call; two UARTs on one IRQ
 // drive its line together (wired OR); at an address two ports share, the
-// lower COM number answers.
+// lower COM number answers; a released line is replaced by one that drops
+// what it is given, so that the exit handlers' last output (the exit report
+// writes to the caller after the port is stopped) neither reopens the line
+// (and takes a BBS's terminal into raw mode again, for good) nor waits.
 #include "platform/com_ports.h"
 
 #include <array>
+#include <cstdio>
 
 #include "platform/console.h"
 #include "platform/host_line.h"
@@ -14,13 +18,14 @@
 
 namespace {
 
-enum class LineState { UNTRIED, OPEN, FAILED };
+enum class LineState { UNTRIED, OPEN, FAILED, RELEASED };
 enum class LineOwner { NONE, UART, FOSSIL };
 
 struct ComPort {
     std::uint16_t base = 0;
     std::uint8_t irq = 0;
     std::string device;
+    SocketMode socket_mode = SocketMode::TELNET;
     UartModel uart;
     std::unique_ptr<HostLine> line;
     LineState state = LineState::UNTRIED;
@@ -30,6 +35,25 @@ struct ComPort {
 struct StandardPort {
     std::uint16_t base;
     std::uint8_t irq;
+};
+
+// What a port holds once its line has been given back: nothing is sent or
+// received, the modem lines stay as they last were, CTS ready.
+class ReleasedLine final : public HostLine {
+public:
+    explicit ReleasedLine(bool carrier) : carrier_(carrier) {}
+    void send(std::uint8_t) override {}
+    void flush() override {}
+    void purge_output() override {}
+    bool input_waiting() const override { return false; }
+    std::uint8_t take_input() override { return 0; }
+    void purge_input() override {}
+    bool carrier() const override { return carrier_; }
+    bool clear_to_send() const override { return true; }
+    void set_rate(std::uint32_t) override {}
+
+private:
+    bool carrier_;
 };
 
 // The PC's own COM1..COM4.
@@ -68,16 +92,26 @@ std::string device_of(const ComPort& port, int index)
     return port.device.empty() ? "/dev/ttyS" + std::to_string(index) : port.device;
 }
 
-// Opens the line once; the reason of a failure goes to the local screen.
+// A line that cannot be opened, on the local screen; without a terminal to
+// show that screen, on standard error too.
+void report_failed_line(int index, const std::string& failure)
+{
+    std::string report = "COM" + std::to_string(index + 1) + " line not opened: " + failure;
+    console_write_line(report);
+    if (console_default_presenter() == PresenterKind::HEADLESS)
+        std::fprintf(stderr, "%s\n", report.c_str());
+}
+
+// Opens the line once; a failure is reported.
 HostLine* open_line(int index)
 {
     ComPort& port = com_ports[index];
     if (port.state == LineState::UNTRIED) {
         std::string failure;
-        port.line = open_host_line(device_of(port, index), failure);
+        port.line = open_host_line(device_of(port, index), port.socket_mode, failure);
         port.state = port.line ? LineState::OPEN : LineState::FAILED;
         if (!port.line)
-            console_write_line("COM" + std::to_string(index + 1) + " line not opened: " + failure);
+            report_failed_line(index, failure);
     }
     return port.line.get();
 }
@@ -137,12 +171,14 @@ void close_line(ComPort& port)
 }  // namespace
 
 // Wires COM n anew.
-void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device)
+void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device,
+                    SocketMode socket_mode)
 {
     if (!valid_com_number(com_number))
         return;
     ComPort& port = com_ports[com_number - 1];
-    if (port.base == base && port.irq == irq && port.device == device)
+    if (port.base == base && port.irq == irq && port.device == device &&
+        port.socket_mode == socket_mode && port.state != LineState::RELEASED)
         return;
     close_line(port);
     std::uint8_t old_irq = port.irq;
@@ -150,6 +186,7 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
     port.base = base;
     port.irq = irq;
     port.device = device;
+    port.socket_mode = socket_mode;
     update_irq(old_irq);
 }
 
@@ -162,11 +199,18 @@ void com_ports_reset()
         update_irq(port.irq);
 }
 
-// Every line flushed and closed.
+// Every line flushed and closed; an open one leaves its stand-in behind.
 void com_ports_release()
 {
-    for (ComPort& port : com_ports)
+    for (ComPort& port : com_ports) {
+        bool was_open = port.state == LineState::OPEN;
+        bool carrier = was_open && port.line->carrier();
         close_line(port);
+        if (was_open) {
+            port.line = std::make_unique<ReleasedLine>(carrier);
+            port.state = LineState::RELEASED;
+        }
+    }
 }
 
 // A UART register read.

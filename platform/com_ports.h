@@ -2,10 +2,12 @@
 // and IRQ, and which host line is plugged into it.
 //
 // The wiring follows the node's control file (PORTn for base and IRQ,
-// DEVICEn for the line); unwired ports are the PC's standard COM1..COM4 on
-// /dev/ttyS0..3. A line is opened the first time its UART is touched or the
-// FOSSIL asks for it, once: a line that cannot be opened is reported on the
-// local screen and leaves the port with nothing plugged in. A line serves
+// DEVICEn for the line, TELNET for what a socket line carries) and the
+// caller's line of the call; unwired ports are the PC's standard COM1..COM4
+// on /dev/ttyS0..3. A line is opened the first time its UART is touched or
+// the FOSSIL asks for it, once: a line that cannot be opened is reported on
+// the local screen (and on standard error when no one sees that screen) and
+// leaves the port with nothing plugged in. A line serves
 // either the UART or the FOSSIL, whichever took it.
 #pragma once
 
@@ -14,19 +16,21 @@
 #include <optional>
 #include <string>
 
+#include "platform/host_line.h"
 #include "platform/uart_model.h"
-
-class HostLine;
 
 inline constexpr int COM_PORT_COUNT = 4;
 
-// COM n (1..4) at a base and IRQ, behind a DEVICEn value (empty: /dev/ttyS<n-1>).
-// Rewiring closes the port's line and gives it a fresh UART; wiring it as it
-// is changes nothing.
-void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device);
+// COM n (1..4) at a base and IRQ, behind a DEVICEn value (empty: /dev/ttyS<n-1>)
+// whose socket, if it is one, carries what socket_mode says. Rewiring closes
+// the port's line and gives it a fresh UART; wiring it as it is changes
+// nothing, unless its line has been released.
+void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const std::string& device,
+                    SocketMode socket_mode = SocketMode::TELNET);
 // Standard wiring, every line closed, fresh UARTs.
 void com_ports_reset();
-// Flushes and closes every line; the wiring stays.
+// Flushes and closes every line; the wiring stays. A port whose line was
+// open drops what it is given from then on, until it is wired again.
 void com_ports_release();
 
 // Register access to the UART at a port address; none there: nullopt / false.

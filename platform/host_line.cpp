@@ -1,4 +1,4 @@
-// Host lines over file descriptors: device paths, stdio and fd:N.
+// Host lines over file descriptors: device paths, stdio, fd:N and tcp:.
 //
 // Deliberate choices:
 // - Every descriptor is switched to non-blocking (and put back at close), so
@@ -14,6 +14,15 @@
 // - SIGPIPE is ignored while a line is open, so a closed pipe or socket is a
 //   lost carrier and not the end of the process.
 // - fd:N is the BBS's descriptor: it is left open at close.
+// - Telnet sits between the socket and the line's buffers, so the input
+//   buffer holds only data bytes and the output buffer only network bytes;
+//   a socket is a socket whoever opened it (fd:N, stdio, tcp:).
+// - A terminal in raw mode keeps output processing off too, so the door's
+//   CR LF goes out as it is; its modes are put back at close, which every
+//   end of the run reaches through the exit handlers, hang-up signals
+//   included.
+// - A noted hang-up signal is a hang-up of every line at the next wait, and
+//   stops a sender that waits for room at once.
 #include "platform/host_line.h"
 
 #include <fcntl.h>
@@ -33,8 +42,11 @@
 #include <deque>
 #include <vector>
 
+#include "platform/connect_back.h"
 #include "platform/console.h"
+#include "platform/hang_up_signals.h"
 #include "platform/host_wait.h"
+#include "platform/telnet_protocol.h"
 
 namespace {
 
@@ -44,6 +56,7 @@ constexpr std::size_t READ_CHUNK_SIZE = 4096;
 constexpr int NO_ID = -1;
 constexpr std::string_view STDIO_DEVICE = "stdio";
 constexpr std::string_view DESCRIPTOR_PREFIX = "fd:";
+constexpr std::string_view CONNECT_BACK_PREFIX = "tcp:";
 
 struct LineRate {
     std::uint32_t bits_per_second;
@@ -103,23 +116,19 @@ void leave_line()
         sigaction(SIGPIPE, &saved_sigpipe, nullptr);
 }
 
-// True when fd is the program's controlling terminal, the console's.
+// True when fd is the program's controlling terminal, the console's. (An
+// fstat of /dev/tty shows /dev/tty itself, not the terminal behind it; the
+// terminal's session tells.)
 bool is_console_terminal(int fd)
 {
-    int terminal = open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-    if (terminal < 0)
-        return false;
-    struct stat own{};
-    struct stat console{};
-    bool same = fstat(fd, &own) == 0 && fstat(terminal, &console) == 0 &&
-                own.st_rdev == console.st_rdev;
-    close(terminal);
-    return same;
+    pid_t session = tcgetsid(fd);
+    return session != -1 && session == getsid(0);
 }
 
 class FdHostLine final : public HostLine {
 public:
-    FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line);
+    FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line,
+               SocketMode socket_mode);
     ~FdHostLine() override;
     FdHostLine(const FdHostLine&) = delete;
     FdHostLine& operator=(const FdHostLine&) = delete;
@@ -137,6 +146,8 @@ public:
 private:
     void prepare(int fd, bool local_line);
     void read_available();
+    void take_in(const std::uint8_t* bytes, std::size_t count);
+    void tell_listener();
     void hang_up();
     void write_out();
     void wait_writable();
@@ -154,16 +165,19 @@ private:
     bool gone_ = false;
     bool data_carrier_detect_ = true;
     bool clear_to_send_ = true;
+    bool carrier_told_ = true;  // as the listener last heard it
     std::vector<SavedDescriptor> saved_;
     std::vector<std::uint8_t> output_;
     std::deque<std::uint8_t> input_;
+    std::unique_ptr<TelnetProtocol> telnet_;
     int input_id_ = NO_ID;
     int flusher_id_ = NO_ID;
 };
 
-// Takes over the descriptors: non-blocking, ttys in raw mode, registered
-// with the host wait.
-FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line)
+// Takes over the descriptors: non-blocking, ttys in raw mode, telnet on a
+// socket that speaks it, registered with the host wait.
+FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool local_line,
+                       SocketMode socket_mode)
     : read_fd_(read_fd), write_fd_(write_fd), owns_descriptors_(owns_descriptors)
 {
     enter_line();
@@ -175,7 +189,10 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     int modem_bits = 0;
     modem_lines_ = ioctl(read_fd_, TIOCMGET, &modem_bits) == 0;
     refresh_modem_lines();
+    carrier_told_ = carrier();
     output_.reserve(OUTPUT_BLOCK_SIZE);
+    if (socket_ && socket_mode == SocketMode::TELNET)
+        telnet_ = std::make_unique<TelnetProtocol>(output_, input_);
     flusher_id_ = host_wait_add_flusher([this] { before_wait(); });
     watch_input();
 }
@@ -222,7 +239,10 @@ void FdHostLine::send(std::uint8_t byte)
 {
     if (gone_)
         return;
-    output_.push_back(byte);
+    if (telnet_)
+        telnet_->send(byte);
+    else
+        output_.push_back(byte);
     if (output_.size() >= OUTPUT_BLOCK_SIZE)
         write_out();
 }
@@ -265,9 +285,25 @@ void FdHostLine::read_available()
     std::array<std::uint8_t, READ_CHUNK_SIZE> chunk{};
     ssize_t count = read(read_fd_, chunk.data(), std::min(room, chunk.size()));
     if (count > 0)
-        input_.insert(input_.end(), chunk.begin(), chunk.begin() + count);
+        take_in(chunk.data(), static_cast<std::size_t>(count));
     else if (count == 0 || (errno != EAGAIN && errno != EWOULDBLOCK && errno != EINTR))
         hang_up();
+    tell_listener();
+}
+
+// Bytes from the host into the input buffer; telnet keeps only the data.
+void FdHostLine::take_in(const std::uint8_t* bytes, std::size_t count)
+{
+    if (telnet_)
+        telnet_->receive(bytes, count);
+    else
+        input_.insert(input_.end(), bytes, bytes + count);
+}
+
+// The listener hears of new input or changed modem lines.
+void FdHostLine::tell_listener()
+{
+    carrier_told_ = carrier();
     notify();
 }
 
@@ -284,6 +320,10 @@ void FdHostLine::write_out()
 {
     std::size_t done = 0;
     while (!gone_ && done < output_.size()) {
+        if (hang_up_noted()) {
+            hang_up();
+            break;
+        }
         ssize_t count = write_some(output_.data() + done, output_.size() - done);
         if (count > 0)
             done += static_cast<std::size_t>(count);
@@ -305,26 +345,32 @@ ssize_t FdHostLine::write_some(const std::uint8_t* bytes, std::size_t count)
     return write(write_fd_, bytes, count);
 }
 
-// Blocks until the line takes bytes again, taking in input meanwhile.
+// Blocks until the line takes bytes again, taking in input meanwhile; a
+// hang-up signal ends the wait.
 void FdHostLine::wait_writable()
 {
-    bool reading = input_id_ != NO_ID;
-    std::array<pollfd, 2> watched = {{{write_fd_, POLLOUT, 0}, {read_fd_, POLLIN, 0}}};
-    if (poll(watched.data(), reading ? 2 : 1, -1) <= 0)
+    int input_fd = input_id_ != NO_ID ? read_fd_ : -1;
+    std::array<pollfd, 3> watched = {{{write_fd_, POLLOUT, 0},
+                                      {input_fd, POLLIN, 0},
+                                      {hang_up_wake_descriptor(), POLLIN, 0}}};
+    if (poll(watched.data(), watched.size(), -1) <= 0)
         return;
-    if (reading && watched[1].revents != 0)
+    if (watched[1].revents != 0)
         read_available();
 }
 
-// Before every host wait: gathered output goes out, modem lines are read.
+// Before every host wait: a hang-up signal hangs the line up, gathered
+// output goes out, modem lines are read; the listener hears of any change,
+// also of a hang-up found while writing.
 void FdHostLine::before_wait()
 {
+    if (hang_up_noted() && !gone_)
+        hang_up();
     write_out();
-    bool was_present = carrier();
     bool was_ready = clear_to_send_;
     refresh_modem_lines();
-    if (carrier() != was_present || clear_to_send_ != was_ready)
-        notify();
+    if (carrier() != carrier_told_ || clear_to_send_ != was_ready)
+        tell_listener();
 }
 
 // DCD and CTS from the device where it has modem lines.
@@ -372,33 +418,67 @@ int handed_over_descriptor(const std::string& device)
 }
 
 // The caller on standard input and output; a console terminal is handed over.
-std::unique_ptr<HostLine> open_stdio_line()
+std::unique_ptr<HostLine> open_stdio_line(SocketMode socket_mode)
 {
     if (isatty(STDIN_FILENO) == 1 && is_console_terminal(STDIN_FILENO))
         console_go_headless();
-    return std::make_unique<FdHostLine>(STDIN_FILENO, STDOUT_FILENO, false, false);
+    return std::make_unique<FdHostLine>(STDIN_FILENO, STDOUT_FILENO, false, false, socket_mode);
 }
 
-}  // namespace
-
-// Opens the line named by a DEVICEn value.
-std::unique_ptr<HostLine> open_host_line(const std::string& device, std::string& failure)
+// The descriptor the BBS handed over as "fd:N".
+std::unique_ptr<HostLine> open_handed_over_line(const std::string& device, SocketMode socket_mode,
+                                                std::string& failure)
 {
-    std::string keyword = lower_case(device);
-    if (keyword == STDIO_DEVICE)
-        return open_stdio_line();
-    if (keyword.starts_with(DESCRIPTOR_PREFIX)) {
-        int fd = handed_over_descriptor(device);
-        if (fd < 0) {
-            failure = device + ": not an open descriptor";
-            return nullptr;
-        }
-        return std::make_unique<FdHostLine>(fd, fd, false, false);
+    int fd = handed_over_descriptor(device);
+    if (fd < 0) {
+        failure = device + ": not an open descriptor";
+        return nullptr;
     }
+    return std::make_unique<FdHostLine>(fd, fd, false, false, socket_mode);
+}
+
+// A connection to the BBS's listener, "tcp:HOST:PORT".
+std::unique_ptr<HostLine> open_connect_back_line(const std::string& device, SocketMode socket_mode,
+                                                 std::string& failure)
+{
+    std::string reason;
+    int fd = connect_back(device.substr(CONNECT_BACK_PREFIX.size()), reason);
+    if (fd < 0) {
+        failure = device + ": " + reason;
+        return nullptr;
+    }
+    return std::make_unique<FdHostLine>(fd, fd, true, false, socket_mode);
+}
+
+// A serial tty or a pseudo-terminal by its path.
+std::unique_ptr<HostLine> open_device_line(const std::string& device, std::string& failure)
+{
     int fd = open(device.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         failure = device + ": " + std::strerror(errno);
         return nullptr;
     }
-    return std::make_unique<FdHostLine>(fd, fd, true, true);
+    return std::make_unique<FdHostLine>(fd, fd, true, true, SocketMode::CLEAN);
+}
+
+}  // namespace
+
+// Opens the line named by a DEVICEn value.
+std::unique_ptr<HostLine> open_host_line(const std::string& device, SocketMode socket_mode,
+                                         std::string& failure)
+{
+    std::string keyword = lower_case(device);
+    if (keyword == STDIO_DEVICE)
+        return open_stdio_line(socket_mode);
+    if (keyword.starts_with(DESCRIPTOR_PREFIX))
+        return open_handed_over_line(device, socket_mode, failure);
+    if (keyword.starts_with(CONNECT_BACK_PREFIX))
+        return open_connect_back_line(device, socket_mode, failure);
+    return open_device_line(device, failure);
+}
+
+// Whether a line is open.
+bool host_lines_open()
+{
+    return open_lines > 0;
 }

@@ -2,13 +2,17 @@
 // emulated UART and the FOSSIL model reach the caller.
 //
 // A line is a device path (a serial tty or a pseudo-terminal, put in raw
-// mode), "stdio" (the program's standard input and output) or "fd:N" (a
-// descriptor the BBS left open: a socket or a tty). Output is gathered and
-// written in blocks, and written out before every host wait; input is read
-// only while the program waits on the host (host_wait) and is kept on the
-// host side until the UART's receiver or the FOSSIL takes it, so no byte is
-// lost and the door's polling costs no system call. Once the other side has
-// gone (hang-up, close, reset) carrier stays off and output is dropped.
+// mode), "stdio" (the program's standard input and output, put in raw mode
+// when they are a terminal), "fd:N" (a descriptor the BBS left open: a
+// socket or a tty) or "tcp:HOST:PORT" (a connection the door makes to a BBS
+// that listens for it). A socket speaks telnet unless the BBS hands a clean
+// 8-bit one; the UART and the FOSSIL see only data bytes. Output is gathered
+// and written in blocks, and written out before every host wait; input is
+// read only while the program waits on the host (host_wait) and is kept on
+// the host side until the UART's receiver or the FOSSIL takes it, so no byte
+// is lost and the door's polling costs no system call. Once the other side has
+// gone (hang-up, close, reset, or the BBS's hang-up signal) carrier stays off
+// and output is dropped.
 //
 // The class is the host seam: tests put a line of their own in its place.
 #pragma once
@@ -56,6 +60,13 @@ private:
     std::function<void()> listener_;
 };
 
+// What a socket line carries: telnet, or a clean 8-bit stream passed as it is.
+enum class SocketMode { TELNET, CLEAN };
+
 // Opens the line a DEVICEn value names. On failure answers null and puts the
-// reason into failure.
-std::unique_ptr<HostLine> open_host_line(const std::string& device, std::string& failure);
+// line and the host's reason into failure.
+std::unique_ptr<HostLine> open_host_line(const std::string& device, SocketMode socket_mode,
+                                         std::string& failure);
+
+// Whether any line opened by open_host_line is open now.
+bool host_lines_open();

@@ -15,6 +15,9 @@
 //   always gives the same address.
 // - Parameters are split at blanks and tabs as DOS splits its command tail,
 //   so a BBS that passes "/N2 /Pc:\bbs" as one argument is understood.
+// - The BBS's hang-up signals are watched for the whole run, exit handlers
+//   included, so that none of them is ever cut short by the signal's default
+//   action; from the exit handlers on, a hang-up no longer ends the run.
 #include "platform/process.h"
 
 #include <cstdio>
@@ -23,6 +26,7 @@
 #include <utility>
 
 #include "platform/console.h"
+#include "platform/hang_up_signals.h"
 
 namespace {
 
@@ -203,14 +207,17 @@ int run_program(int argc, char** argv, const std::function<void()>& main_flow)
     set_command_line(std::vector<std::string>(argv, argv + argc));
     record_end(0, {});
     console_start(console_default_presenter());
+    hang_up_watch_start();
     if (run_recording_end(main_flow))
         record_end(0, {});
+    hang_up_watch_run_ending();
     run_exit_handlers();
     if (process.error_address.is_set()) {
         std::string notice = runtime_error_notice(process.exit_code, process.error_address);
         run_recording_end([&notice] { console_write_line(notice); });
     }
     console_stop();
+    hang_up_watch_stop();
     process.exit_handlers.clear();
     return process.exit_code;
 }

@@ -40,6 +40,7 @@ protected:
             door_end = sockets[0];
             caller = sockets[1];
             comm.devices[0] = "fd:" + std::to_string(door_end);
+            comm.telnet = false;  // bytes as they are; telnet has tests of its own
         } else {
             char name[256];
             int slave = -1;

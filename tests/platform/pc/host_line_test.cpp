@@ -63,7 +63,7 @@ protected:
     void open_line()
     {
         std::string failure;
-        line = open_host_line("fd:" + std::to_string(sockets[0]), failure);
+        line = open_host_line("fd:" + std::to_string(sockets[0]), SocketMode::CLEAN, failure);
         ASSERT_NE(line, nullptr) << failure;
     }
 
@@ -127,7 +127,7 @@ TEST(HostLine, StdioCarriesBytesAndGivesTheDescriptorsBackAsTheyWere)
     dup2(sockets[0], STDOUT_FILENO);
     int flags_before = fcntl(STDIN_FILENO, F_GETFL);
     std::string failure;
-    std::unique_ptr<HostLine> line = open_host_line("STDIO", failure);
+    std::unique_ptr<HostLine> line = open_host_line("STDIO", SocketMode::CLEAN, failure);
     bool opened = line != nullptr;
     std::string received;
     std::string typed;
@@ -161,10 +161,10 @@ TEST(HostLine, StdioCarriesBytesAndGivesTheDescriptorsBackAsTheyWere)
 TEST(HostLine, FdThatIsNotOpenIsRefused)
 {
     std::string failure;
-    EXPECT_EQ(open_host_line("fd:987", failure), nullptr);
-    EXPECT_EQ(open_host_line("fd:x1", failure), nullptr);
+    EXPECT_EQ(open_host_line("fd:987", SocketMode::CLEAN, failure), nullptr);
+    EXPECT_EQ(open_host_line("fd:x1", SocketMode::CLEAN, failure), nullptr);
     EXPECT_FALSE(failure.empty());
-    EXPECT_EQ(open_host_line("/nonexistent/tty", failure), nullptr);
+    EXPECT_EQ(open_host_line("/nonexistent/tty", SocketMode::CLEAN, failure), nullptr);
 }
 
 TEST(HostLine, PseudoTerminalByPathCarriesBytesAndHangsUp)
@@ -175,7 +175,7 @@ TEST(HostLine, PseudoTerminalByPathCarriesBytesAndHangsUp)
     ASSERT_EQ(openpty(&master, &slave, name, nullptr, nullptr), 0);
     close(slave);
     std::string failure;
-    std::unique_ptr<HostLine> line = open_host_line(name, failure);
+    std::unique_ptr<HostLine> line = open_host_line(name, SocketMode::CLEAN, failure);
     ASSERT_NE(line, nullptr) << failure;
     line->set_rate(38400);
     line->send('\n');

@@ -1,0 +1,24 @@
+// SIGHUP and SIGTERM: how a BBS on Linux tells a program that its caller has
+// gone (SIGHUP, then SIGTERM a few seconds later, then SIGKILL).
+//
+// While the watch runs, the signals are only noted: the handler sets a flag
+// and wakes the host wait. The host lines then lose carrier at the next wait,
+// so the door ends through its carrier-loss path and its exit handlers; with
+// no host line open (a local run, the setup program) the next wait ends the
+// run itself with exit code 0. Once the run is ending, a hang-up is only
+// noted, so it can neither cut the exit handlers short nor change the exit
+// code.
+#pragma once
+
+// Notes SIGHUP and SIGTERM from now on; nothing noted yet.
+void hang_up_watch_start();
+// The run is ending: a hang-up from now on only drops the lines' carrier.
+void hang_up_watch_run_ending();
+// The signals' own dispositions back; nothing noted.
+void hang_up_watch_stop();
+
+// A hang-up has been noted; no system call.
+bool hang_up_noted();
+// Readable once a hang-up is noted, for waits of their own; -1 while the
+// watch does not run.
+int hang_up_wake_descriptor();
