@@ -141,11 +141,12 @@ void erase_echoed_character()
     screen.at(screen.cursor_column, screen.cursor_row) = {' ', screen.attribute};
 }
 
-// Gives the host terminal back, if it was taken.
-void stop_presenting()
+// Gives the host terminal back, if it was taken, showing the screen a last
+// time when asked.
+void stop_presenting(bool present_last)
 {
     if (console.presenter == PresenterKind::TERMINAL)
-        terminal_presenter_stop();
+        terminal_presenter_stop(present_last);
     console.presenter = PresenterKind::HEADLESS;
 }
 
@@ -154,7 +155,7 @@ void stop_presenting()
 // A blank screen, an empty keyboard, and the presenter asked for (or none).
 void console_start(PresenterKind kind)
 {
-    stop_presenting();
+    stop_presenting(true);
     console.screen = ScreenModel{};
     console.keyboard.clear();
     break_requested = 0;
@@ -165,13 +166,13 @@ void console_start(PresenterKind kind)
 // Presents the screen a last time and gives the terminal back.
 void console_stop()
 {
-    stop_presenting();
+    stop_presenting(true);
 }
 
 // Stops presenting; the model and the keyboard buffer stay.
 void console_go_headless()
 {
-    stop_presenting();
+    stop_presenting(false);
 }
 
 // TERMINAL when the process has a controlling terminal, unless a test chose.

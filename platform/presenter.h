@@ -6,13 +6,15 @@
 // True when the process has a controlling terminal to present on.
 bool has_controlling_terminal();
 
-// Takes the controlling terminal over: full screen, keys unbuffered, Ctrl-C
-// as Ctrl-Break, the model presented whenever the program waits. False (and
-// nothing changed) when the terminal cannot be used.
+// Opens the controlling terminal to present on: ncurses takes it over (full
+// screen, keys unbuffered, Ctrl-C as Ctrl-Break) at the first wait, and then
+// presents the model whenever the program waits. False (and nothing changed)
+// when the terminal cannot be opened.
 bool terminal_presenter_start();
 
-// Presents the model a last time and gives the terminal back as it was.
-void terminal_presenter_stop();
+// Gives the terminal back as it was; with present_last, the model is shown a
+// last time first (taking the terminal over if no wait has done it yet).
+void terminal_presenter_stop(bool present_last);
 
 // Takes in every key the terminal has typed (run when its input is readable).
 void terminal_keyboard_read();

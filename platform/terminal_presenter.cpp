@@ -72,6 +72,7 @@ struct TerminalPresenter {
     std::array<std::array<short, PC_BACKGROUNDS>, PC_COLOURS> pair_of{};
     ScreenModel presented;
     bool repaint = true;
+    bool unusable = false;  // ncurses could not take the terminal type
 };
 
 TerminalPresenter terminal;
@@ -265,6 +266,36 @@ void close_streams()
     terminal.input = nullptr;
 }
 
+// Takes the terminal over with ncurses: its modes, colours, Ctrl-C and keys.
+// False when the terminal type is unusable; the run then stays undrawn.
+bool take_over_terminal()
+{
+    choose_utf8_locale();
+    terminal.screen = newterm(nullptr, terminal.output, terminal.input);
+    if (terminal.screen == nullptr)
+        return false;
+    stay_on_normal_screen();
+    set_key_modes();
+    set_up_colours();
+    catch_interrupt();
+    terminal.repaint = true;
+    terminal.input_id = host_wait_add_input(fileno(terminal.input), take_input);
+    return true;
+}
+
+// The presenter's flusher. The terminal is taken over only at the first
+// presentation, the first time the program waits: by then the caller's line
+// is open, and a caller on this very terminal (stdio) has made the console
+// headless before anything was drawn on his screen.
+void present_on_terminal()
+{
+    if (terminal.screen == nullptr && (terminal.unusable || !take_over_terminal())) {
+        terminal.unusable = true;
+        return;
+    }
+    present();
+}
+
 }  // namespace
 
 // True when /dev/tty can be opened.
@@ -277,39 +308,35 @@ bool has_controlling_terminal()
     return true;
 }
 
-// Takes the controlling terminal over.
+// Opens the controlling terminal; ncurses takes it over at the first wait.
 bool terminal_presenter_start()
 {
-    choose_utf8_locale();
     terminal.output = std::fopen(CONTROLLING_TERMINAL, "w");
     terminal.input = std::fopen(CONTROLLING_TERMINAL, "r");
-    if (terminal.output != nullptr && terminal.input != nullptr)
-        terminal.screen = newterm(nullptr, terminal.output, terminal.input);
-    if (terminal.screen == nullptr) {
+    if (terminal.output == nullptr || terminal.input == nullptr) {
         close_streams();
         return false;
     }
-    stay_on_normal_screen();
-    set_key_modes();
-    set_up_colours();
-    catch_interrupt();
-    terminal.repaint = true;
-    terminal.flusher_id = host_wait_add_flusher(present);
-    terminal.input_id = host_wait_add_input(fileno(terminal.input), take_input);
+    terminal.unusable = false;
+    terminal.flusher_id = host_wait_add_flusher(present_on_terminal);
     return true;
 }
 
-// Presents a last time and gives the terminal back in its own modes.
-void terminal_presenter_stop()
+// Gives the terminal back in its own modes, after a last presentation when
+// asked for.
+void terminal_presenter_stop(bool present_last)
 {
-    host_wait_remove_input(terminal.input_id);
     host_wait_remove_flusher(terminal.flusher_id);
-    present();
-    endwin();
-    delscreen(terminal.screen);
-    terminal.screen = nullptr;
+    if (present_last)
+        present_on_terminal();
+    if (terminal.screen != nullptr) {
+        host_wait_remove_input(terminal.input_id);
+        endwin();
+        delscreen(terminal.screen);
+        terminal.screen = nullptr;
+        sigaction(SIGINT, &terminal.previous_interrupt, nullptr);
+    }
     close_streams();
-    sigaction(SIGINT, &terminal.previous_interrupt, nullptr);
 }
 
 // Draws the whole model at the next presentation.

@@ -70,6 +70,24 @@ TEST_F(StdioHost, KeysArriveOneByOneEchoedOnceAndTheTerminalIsGivenBack)
     EXPECT_EQ(terminal_modes_after(), terminal_modes_before());
 }
 
+TEST_F(StdioHost, TheSysopsScreenNeverReachesACallerOnTheSameTerminal)
+{
+    write_control_file("DOORSYS");
+    write_drop_file(door_sys("John Doe", 60));
+    start_bbs_door({"/Hstdio"});
+    ASSERT_TRUE(caller_terminal().wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT))
+        << caller_terminal().screen_text();
+    caller_terminal().send("Q");
+    EXPECT_EQ(door_exit_code(), 0) << caller_terminal().screen_text();
+
+    // The local screen's lines and the status line are the sysop's only, and
+    // the terminal never gets the full-screen set-up of the local console.
+    const std::string& bytes = caller_terminal().output();
+    EXPECT_EQ(bytes.find("Opening \"DOOR.SYS\"."), std::string::npos);
+    EXPECT_EQ(bytes.find("Rux Slab - Version 2.00 - Node"), std::string::npos);
+    EXPECT_EQ(bytes.find("\x1b[?1049h"), std::string::npos);
+}
+
 struct StdioDropFile {
     const char* name;
     std::string_view bbs_type;

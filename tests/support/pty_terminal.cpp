@@ -240,6 +240,7 @@ bool PtyTerminal::take_output(int wait_ms)
     if (got <= 0)
         return false;
     vterm_input_write(terminal_, buffer.data(), static_cast<std::size_t>(got));
+    output_.append(buffer.data(), static_cast<std::size_t>(got));
     return true;
 }
 

@@ -61,6 +61,8 @@ public:
     std::string cell_text(int column, int row);
     CellColour cell_colour(int column, int row);
     unsigned bells();  // BEL sounds the terminal got
+    // Every byte the program has written so far, as it came.
+    const std::string& output() const { return output_; }
 
     // Waits for the program to end: its exit code, 128 + the signal that
     // killed it, or -1 when it still runs after the timeout.
@@ -77,4 +79,5 @@ private:
     VTerm* terminal_ = nullptr;
     VTermScreen* screen_ = nullptr;
     unsigned bells_ = 0;
+    std::string output_;
 };
