@@ -24,72 +24,17 @@
 #include <unistd.h>
 
 #include <array>
-#include <cerrno>
 #include <stdexcept>
 
-extern "C" {
-#include <vterm.h>
-}
-
 #include "platform/code_page_437.h"
+#include "platform/dos_errors.h"
 
 namespace {
 
-constexpr int ROWS = 25;
-constexpr int COLUMNS = 80;
 constexpr int POLL_STEP_MS = 20;
-constexpr int LIGHT_GREY = 7;
-constexpr int BLACK = 0;
-constexpr int BRIGHT = 8;
-constexpr int ANSI_COLOURS = 16;
 constexpr unsigned char FIRST_HIGH_BYTE = 0x80;
 constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
 constexpr std::string_view CURSOR_HOME = "\x1b[H";
-
-// The PC colour of each of the terminal's eight base colours (ANSI order).
-constexpr std::array<int, 8> PC_COLOUR_OF_ANSI = {0, 4, 2, 6, 1, 5, 3, 7};
-
-// Writes all of a text to a descriptor; a closed line drops it.
-void write_all(int fd, const char* bytes, std::size_t length)
-{
-    while (length > 0) {
-        ssize_t written = write(fd, bytes, length);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0)
-            return;
-        bytes += written;
-        length -= static_cast<std::size_t>(written);
-    }
-}
-
-// libvterm's answers to the door.
-void send_terminal_output(const char* bytes, std::size_t length, void* user)
-{
-    int master = *static_cast<int*>(user);
-    if (master >= 0)
-        write_all(master, bytes, length);
-}
-
-// Appends a code point as UTF-8.
-void append_utf8(std::string& text, std::uint32_t code_point)
-{
-    if (code_point < 0x80) {
-        text.push_back(static_cast<char>(code_point));
-    } else if (code_point < 0x800) {
-        text.push_back(static_cast<char>(0xC0 | (code_point >> 6)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else if (code_point < 0x10000) {
-        text.push_back(static_cast<char>(0xE0 | (code_point >> 12)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    } else {
-        text.push_back(static_cast<char>(0xF0 | (code_point >> 18)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 12) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | ((code_point >> 6) & 0x3F)));
-        text.push_back(static_cast<char>(0x80 | (code_point & 0x3F)));
-    }
-}
 
 // The door's bytes as the PC terminal shows them, in UTF-8 for libvterm,
 // the cursor homed after every clear.
@@ -117,16 +62,6 @@ std::size_t unfinished_clear_length(std::string_view bytes)
     return 0;
 }
 
-// A terminal colour as a PC colour number, or the default given.
-int pc_colour(const VTermColor& colour, bool bold, int default_colour)
-{
-    if (!VTERM_COLOR_IS_INDEXED(&colour) || colour.indexed.idx >= ANSI_COLOURS)
-        return default_colour;
-    int index = colour.indexed.idx;
-    int pc = PC_COLOUR_OF_ANSI[index % BRIGHT] + (index >= BRIGHT ? BRIGHT : 0);
-    return bold && pc < BRIGHT ? pc + BRIGHT : pc;
-}
-
 }  // namespace
 
 // Opens the line in raw mode and the caller's terminal.
@@ -134,8 +69,8 @@ CallerLine::CallerLine()
 {
     std::array<char, 128> slave_name{};
     winsize size{};
-    size.ws_row = ROWS;
-    size.ws_col = COLUMNS;
+    size.ws_row = TERMINAL_ROWS;
+    size.ws_col = TERMINAL_COLUMNS;
     if (openpty(&master_, &slave_, slave_name.data(), nullptr, &size) != 0)
         throw std::runtime_error("openpty failed");
     device_ = slave_name.data();
@@ -145,19 +80,12 @@ CallerLine::CallerLine()
     tcgetattr(slave_, &mode);
     cfmakeraw(&mode);
     tcsetattr(slave_, TCSANOW, &mode);
-
-    terminal_ = vterm_new(ROWS, COLUMNS);
-    vterm_set_utf8(terminal_, 1);
-    screen_ = vterm_obtain_screen(terminal_);
-    vterm_screen_reset(screen_, 1);
-    vterm_output_set_callback(terminal_, send_terminal_output, &master_);
 }
 
-// Hangs up and frees the terminal.
+// Hangs up.
 CallerLine::~CallerLine()
 {
     hang_up();
-    vterm_free(terminal_);
 }
 
 // The slave's path.
@@ -170,7 +98,7 @@ const std::string& CallerLine::device() const
 void CallerLine::send(std::string_view bytes)
 {
     if (master_ >= 0)
-        write_all(master_, bytes.data(), bytes.size());
+        write_all(master_, bytes);
 }
 
 // Feeds what the door has sent into the terminal, waiting up to wait_ms.
@@ -191,8 +119,15 @@ bool CallerLine::take_output(int wait_ms)
     std::size_t whole = held_back_.size() - unfinished_clear_length(held_back_);
     std::string text = as_terminal_input(std::string_view(held_back_).substr(0, whole));
     held_back_.erase(0, whole);
-    vterm_input_write(terminal_, text.data(), text.size());
+    screen_.feed(text);
     return true;
+}
+
+// Takes in everything the door has sent so far.
+void CallerLine::take_all_output()
+{
+    while (take_output(0)) {
+    }
 }
 
 // Waits until the text is on the screen.
@@ -222,58 +157,34 @@ bool CallerLine::wait_for_bytes(std::string_view bytes, std::chrono::millisecond
 // The rows as UTF-8, trailing blanks cut.
 std::vector<std::string> CallerLine::screen_lines()
 {
-    while (take_output(0)) {
-    }
-    std::vector<std::string> lines;
-    for (int row = 1; row <= ROWS; ++row) {
-        std::string line;
-        for (int column = 1; column <= COLUMNS; ++column)
-            line += cell_text(column, row);
-        line.erase(line.find_last_not_of(' ') + 1);
-        lines.push_back(line);
-    }
-    return lines;
+    take_all_output();
+    return screen_.lines();
 }
 
 // The rows joined by "\n".
 std::string CallerLine::screen_text()
 {
-    std::string text;
-    for (const std::string& line : screen_lines())
-        text += line + "\n";
-    return text;
+    take_all_output();
+    return screen_.text();
 }
 
 // The character in one cell; a blank for an empty cell.
 std::string CallerLine::cell_text(int column, int row)
 {
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
-    std::string text;
-    for (int i = 0; i < VTERM_MAX_CHARS_PER_CELL && cell.chars[i] != 0; ++i)
-        append_utf8(text, cell.chars[i]);
-    return text.empty() ? " " : text;
+    return screen_.cell_text(column, row);
 }
 
 // A cell's colours as PC colour numbers.
 CellColour CallerLine::cell_colour(int column, int row)
 {
-    while (take_output(0)) {
-    }
-    VTermScreenCell cell{};
-    vterm_screen_get_cell(screen_, {row - 1, column - 1}, &cell);
-    int fore = pc_colour(cell.fg, cell.attrs.bold, LIGHT_GREY);
-    int back = pc_colour(cell.bg, false, BLACK);
-    if (cell.attrs.reverse)
-        std::swap(fore, back);
-    return {fore, back, cell.attrs.blink != 0};
+    take_all_output();
+    return screen_.cell_colour(column, row);
 }
 
 // Everything received so far.
 const std::string& CallerLine::received()
 {
-    while (take_output(0)) {
-    }
+    take_all_output();
     return received_;
 }
 

@@ -12,10 +12,7 @@
 #include <string_view>
 #include <vector>
 
-#include "tests/support/pty_terminal.h"
-
-struct VTerm;
-struct VTermScreen;
+#include "tests/support/terminal_screen.h"
 
 class CallerLine {
 public:
@@ -53,12 +50,12 @@ public:
 
 private:
     bool take_output(int wait_ms);  // false when nothing came
+    void take_all_output();
 
     int master_ = -1;
     int slave_ = -1;
     std::string device_;
     std::string received_;
     std::string held_back_;  // the start of a clear, until it is whole
-    VTerm* terminal_ = nullptr;
-    VTermScreen* screen_ = nullptr;
+    TerminalScreen screen_{&master_, false};
 };

@@ -12,25 +12,7 @@
 #include <sys/types.h>
 #include <vector>
 
-struct VTerm;
-struct VTermScreen;
-
-// Keys a terminal sends as escape sequences.
-enum class TerminalKey {
-    F1, F2, F3, F4, F5, F6, F7, F8, F9, F10,
-    UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
-};
-
-// A cell's colours as PC colour numbers: foreground 0..15, background 0..7
-// (a terminal default counts as light grey on black).
-struct CellColour {
-    int fore = 7;
-    int back = 0;
-    bool blink = false;
-    bool operator==(const CellColour&) const = default;
-};
-
-constexpr std::chrono::milliseconds PTY_DEFAULT_TIMEOUT{10000};
+#include "tests/support/terminal_screen.h"
 
 class PtyTerminal {
 public:
@@ -70,14 +52,13 @@ public:
 
 private:
     bool take_output(int wait_ms);  // false when nothing came
+    void take_all_output();
     void check_exited();
 
     int master_ = -1;
     pid_t child_ = -1;
     int exit_status_ = -1;
     bool exited_ = false;
-    VTerm* terminal_ = nullptr;
-    VTermScreen* screen_ = nullptr;
-    unsigned bells_ = 0;
+    TerminalScreen screen_{&master_, true};
     std::string output_;
 };
