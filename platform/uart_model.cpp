@@ -126,7 +126,11 @@ std::uint8_t read_identification(UartModel& uart)
     std::uint8_t identification = uart.identification;
     if (identification == IIR_THR_EMPTY)
         uart.thr_empty_pending = false;
-    return identification;
+    if (!uart.fifos_left_on)
+        return identification;
+    if (identification == IIR_RECEIVED_DATA)
+        identification = IIR_CHARACTER_TIMEOUT;
+    return identification | IIR_FIFOS_ENABLED;
 }
 
 // LSR: errors and the line-status condition clear.
@@ -205,7 +209,10 @@ void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
     case UART_SCRATCH:
         uart.scratch = value;
         break;
-    default:  // FIFO control (FIFOs stay off), and the read-only status registers
+    case UART_INTERRUPT_ID:  // FIFO control
+        uart.fifos_left_on = (value & FCR_ENABLE_FIFOS) != 0;
+        break;
+    default:  // the read-only status registers
         break;
     }
 }

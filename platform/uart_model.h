@@ -1,4 +1,8 @@
-// An 8250/16450 UART of the emulated PC, with FIFOs off.
+// An 8250/16450 UART of the emulated PC, with FIFOs off unless an earlier
+// program left them on (a 16550's FIFO control written with its enable bit):
+// the identification then shows the FIFO bits, and received data reads as a
+// character time-out, the value a driver that knows nothing of FIFOs is least
+// likely to expect.
 //
 // The model keeps the chip's register behaviour as the common emulators do:
 // identification priority line status > received data > THR empty > modem
@@ -42,6 +46,10 @@ inline constexpr std::uint8_t IIR_NO_INTERRUPT = 0x01;
 inline constexpr std::uint8_t IIR_THR_EMPTY = 0x02;
 inline constexpr std::uint8_t IIR_RECEIVED_DATA = 0x04;
 inline constexpr std::uint8_t IIR_LINE_STATUS = 0x06;
+inline constexpr std::uint8_t IIR_CHARACTER_TIMEOUT = 0x0C;
+inline constexpr std::uint8_t IIR_FIFOS_ENABLED = 0xC0;
+
+inline constexpr std::uint8_t FCR_ENABLE_FIFOS = 0x01;
 
 inline constexpr std::uint8_t LCR_DLAB = 0x80;
 
@@ -89,6 +97,7 @@ struct UartModel {
     bool thr_empty_pending = false;
     std::uint8_t identification = IIR_NO_INTERRUPT;
     bool interrupt_output = false;      // to the 8259: pending and OUT2
+    bool fifos_left_on = false;
 };
 
 // A register access at an offset 0..7.

@@ -118,6 +118,21 @@ TEST_P(RealLineTest, BytesGoBothWays)
     EXPECT_TRUE(comm_carrier());
 }
 
+// Every byte value, NUL and 255 included, in order and unchanged both ways.
+TEST_P(RealLineTest, EveryByteValueArrivesUnchanged)
+{
+    std::string every_byte(256, '\0');
+    for (std::size_t value = 0; value < every_byte.size(); ++value)
+        every_byte[value] = static_cast<char>(value);
+    for (char c : every_byte)
+        comm_send_char(static_cast<std::uint8_t>(c));
+    host_flush();
+    EXPECT_EQ(caller_reads(every_byte.size()), every_byte);
+    ASSERT_EQ(write(caller, every_byte.data(), every_byte.size()),
+              static_cast<ssize_t>(every_byte.size()));
+    EXPECT_EQ(door_reads(every_byte.size()), every_byte);
+}
+
 TEST_P(RealLineTest, CarrierIsLostWhenTheCallerHangsUp)
 {
     hang_up();

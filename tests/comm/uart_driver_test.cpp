@@ -87,6 +87,41 @@ TEST_F(UartDriverTest, BytesGoBothWaysThroughTheHandler)
     EXPECT_EQ(pic_master_registers().in_service, 0);
 }
 
+// With the IRQ masked, input and output conditions pile up; one entry of the
+// handler serves them all, rescanning until none is left.
+TEST_F(UartDriverTest, HandlerServesEveryPendingConditionBeforeItsEnd)
+{
+    constexpr std::uint16_t MASTER_MASK = 0x21;
+    constexpr std::uint8_t IRQ4 = 0x10;
+    port_out(MASTER_MASK, port_in(MASTER_MASK) | IRQ4);
+    uart_write_wait(1, 'z');
+    line->arrive("ab");
+    EXPECT_TRUE(line->sent.empty());
+
+    interrupts_disable();
+    uart_interrupt();
+
+    EXPECT_EQ(line->sent, "z");
+    EXPECT_EQ(read_all(), "ab");
+    EXPECT_EQ(port_in(0x3F8 + UART_INTERRUPT_ID), IIR_NO_INTERRUPT);
+    EXPECT_EQ(pic_master_registers().in_service, 0);
+}
+
+// A UART an earlier program left with its FIFOs on shows the FIFO bits and a
+// character time-out for received data; the handler neither stalls on these
+// values nor loses the condition behind them.
+TEST_F(UartDriverTest, FifoBitsLeftOnNeitherStallNorLoseACondition)
+{
+    port_out(0x3F8 + UART_INTERRUPT_ID, FCR_ENABLE_FIFOS);
+    line->arrive("xyz");
+    EXPECT_EQ(read_all(), "xyz");
+    for (char c : std::string("ok"))
+        uart_write_wait(1, static_cast<std::uint8_t>(c));
+    uart_drain(1);
+    EXPECT_EQ(line->sent, "ok");
+    EXPECT_EQ(port_in(0x3F8 + UART_INTERRUPT_ID), IIR_FIFOS_ENABLED | IIR_NO_INTERRUPT);
+}
+
 TEST_F(UartDriverTest, SetLineProgramsDivisorFramingAndModemControl)
 {
     const UartModel& uart = com_ports_uart(1);
