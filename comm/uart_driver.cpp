@@ -9,6 +9,8 @@
 //   by the slot's own IRQ rather than by whichever port was opened last, so
 //   a bit is never set in the wrong controller's mask.
 // - A ring size of 0 is refused at open: the ring arithmetic needs a slot.
+//   So is an IRQ above 15 (a PORTn line can give any 8-bit number): there is
+//   no vector, mask bit or saved vector for it.
 // - The handler serves by the cause bits of IIR only, so identification
 //   values of a UART left with its FIFOs on (bits 6-7 set, 0Ch for a
 //   character time-out) are served as their plain causes and never stall it.
@@ -83,6 +85,12 @@ private:
 bool valid_port(std::uint8_t port)
 {
     return port >= 1 && port <= UART_PORT_COUNT;
+}
+
+// An IRQ of one of the two controllers, 0..15.
+bool valid_irq(std::uint8_t irq)
+{
+    return irq < IRQ_COUNT;
 }
 
 // The slot of an open port, or null.
@@ -326,7 +334,8 @@ bool uart_open(std::uint8_t port, std::uint16_t in_size, std::uint16_t out_size)
 {
     high_irq = false;
     slave_installed = false;
-    if (!valid_port(port) || slots[port - 1].open || in_size == 0 || out_size == 0)
+    if (!valid_port(port) || slots[port - 1].open || !valid_irq(slots[port - 1].irq) ||
+        in_size == 0 || out_size == 0)
         return false;
     InterruptsOff interrupts_off;
     UartPortSlot& slot = slots[port - 1];

@@ -13,6 +13,7 @@ namespace {
 
 ClockHooks hooks;
 
+// The host's local time now.
 std::tm local_now()
 {
     std::time_t now = std::time(nullptr);

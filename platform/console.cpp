@@ -36,9 +36,6 @@ constexpr std::size_t READ_LINE_LIMIT = 126;
 constexpr int BREAK_EXIT_CODE = 255;
 constexpr unsigned KEY_WAIT_MS = 100;
 
-constexpr std::uint8_t FOREGROUND_BITS = 0x0F;
-constexpr std::uint8_t BACKGROUND_BITS = 0x70;
-constexpr int BACKGROUND_SHIFT = 4;
 constexpr int BLINKING_FOREGROUND = 0x10;
 constexpr int BACKGROUND_COLOURS = 0x07;
 
@@ -276,16 +273,16 @@ void console_set_fore(int colour)
 {
     std::uint8_t& attribute = console.screen.attribute;
     std::uint8_t blink = (colour & BLINKING_FOREGROUND) ? ATTRIBUTE_BLINK : 0;
-    attribute = static_cast<std::uint8_t>((attribute & BACKGROUND_BITS) | blink |
-                                          (colour & FOREGROUND_BITS));
+    attribute = static_cast<std::uint8_t>((attribute & ATTRIBUTE_BACKGROUND) | blink |
+                                          (colour & ATTRIBUTE_FOREGROUND));
 }
 
 // Background 0..7; foreground and blink stay.
 void console_set_back(int colour)
 {
     std::uint8_t& attribute = console.screen.attribute;
-    attribute = static_cast<std::uint8_t>((attribute & ~BACKGROUND_BITS) |
-                                          ((colour & BACKGROUND_COLOURS) << BACKGROUND_SHIFT));
+    attribute = static_cast<std::uint8_t>((attribute & ~ATTRIBUTE_BACKGROUND) |
+                                          ((colour & BACKGROUND_COLOURS) << ATTRIBUTE_BACKGROUND_SHIFT));
 }
 
 // The current attribute byte.

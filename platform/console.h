@@ -17,6 +17,9 @@ constexpr int SCREEN_COLUMNS = 80;
 constexpr int SCREEN_ROWS = 25;
 
 // An attribute byte: foreground in bits 0-3, background in bits 4-6, blink in bit 7.
+constexpr std::uint8_t ATTRIBUTE_FOREGROUND = 0x0F;
+constexpr std::uint8_t ATTRIBUTE_BACKGROUND = 0x70;
+constexpr int ATTRIBUTE_BACKGROUND_SHIFT = 4;
 constexpr std::uint8_t ATTRIBUTE_BLINK = 0x80;
 
 struct Cell {

@@ -102,12 +102,14 @@ int cut_end_mark(int descriptor)
     return 0;
 }
 
+// A run-time error unless the file is open in that mode.
 void require_mode(const TextFile& file, TextFile::Mode mode, int error)
 {
     if (file.mode != mode)
         raise_runtime_error(error);
 }
 
+// A run-time error for a non-zero DOS error number.
 void raise_on_error(int error)
 {
     if (error != 0)

@@ -10,6 +10,7 @@ namespace {
 
 constexpr std::string_view ANY_EXTENSION = ".*";
 
+// An ASCII letter in lower case; every other byte as it is.
 char ascii_lower(char character)
 {
     return character >= 'A' && character <= 'Z' ? static_cast<char>(character - 'A' + 'a')

@@ -23,11 +23,13 @@ constexpr char DOS_SEPARATOR = '\\';
 constexpr char HOST_SEPARATOR = '/';
 constexpr char DRIVE_MARK = ':';
 
+// A letter that can name a drive.
 bool is_drive_letter(char character)
 {
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 
+// The host has an entry of exactly that path.
 bool host_entry_exists(const std::string& path)
 {
     struct stat status;
@@ -51,6 +53,7 @@ std::optional<std::string> find_without_case(const std::string& directory, std::
     return found;
 }
 
+// A directory and a name joined by one host separator.
 std::string join_host_path(const std::string& directory, std::string_view name)
 {
     if (directory.empty())

@@ -33,6 +33,7 @@ std::uint8_t search_attributes(int directory_descriptor, const char* entry_name)
     return attributes;
 }
 
+// The directory's own entries, "." and "..".
 bool is_dot_entry(std::string_view name)
 {
     return name == "." || name == "..";

@@ -6,7 +6,7 @@
 
 #include <poll.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -28,6 +28,13 @@ std::vector<HostFlusher> flushers;
 std::function<void(unsigned)> wait_hook;
 int next_id = 1;
 
+// The input of that id has not been removed.
+bool still_registered(int id)
+{
+    return std::any_of(inputs.begin(), inputs.end(),
+                       [id](const HostInput& input) { return input.id == id; });
+}
+
 // Blocks in poll(2) and runs the reader of every input that has data.
 void poll_inputs(unsigned max_ms)
 {
@@ -38,10 +45,11 @@ void poll_inputs(unsigned max_ms)
     int ready = poll(watched.data(), watched.size(), static_cast<int>(max_ms));
     if (ready <= 0)
         return;
-    // A reader may remove inputs; run the readers from a copy.
+    // A reader may remove inputs (and free what a later reader would use):
+    // run the readers from a copy, each only while it is still registered.
     std::vector<HostInput> snapshot = inputs;
     for (std::size_t i = 0; i < watched.size(); ++i)
-        if (watched[i].revents != 0)
+        if (watched[i].revents != 0 && still_registered(snapshot[i].id))
             snapshot[i].on_readable();
 }
 

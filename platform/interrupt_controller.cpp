@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::uint8_t NO_BITS = 0;
+constexpr int IRQ_LINE_COUNT = 2 * IRQS_PER_CONTROLLER;
 
 struct Pic {
     std::uint8_t lines = 0;
@@ -111,9 +112,11 @@ void pic_write(std::uint16_t port, std::uint8_t value)
     update_cascade();
 }
 
-// Sets the level of an IRQ line.
+// Sets the level of an IRQ line; a number above 15 is no line at all.
 void pic_set_line(std::uint8_t irq, bool high)
 {
+    if (irq >= IRQ_LINE_COUNT)
+        return;
     if (irq < IRQS_PER_CONTROLLER) {
         set_line(master, irq, high);
         return;

@@ -16,6 +16,7 @@ namespace {
 constexpr int READ_PAST_END = 100;
 constexpr int FILE_NOT_OPEN = 103;
 
+// Closes the descriptor, if any, without raising.
 void close_record_file(RecordFile& file)
 {
     if (file.descriptor >= 0)

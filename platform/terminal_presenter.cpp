@@ -3,7 +3,8 @@
 //
 // Deliberate choices:
 // - The controlling terminal (/dev/tty) is used, not standard input and
-//   output, which a BBS may have redirected.
+//   output, which a BBS may have redirected; it is opened close-on-exec, as
+//   every descriptor of the platform is.
 // - Every cell goes out as a code page 437 glyph in Unicode, so no byte of the
 //   model ever reaches the terminal as a control character.
 // - Only rows that changed since the last presentation are handed to ncurses,
@@ -49,9 +50,6 @@ constexpr int PC_BACKGROUNDS = 8;
 constexpr int BRIGHT = 8;
 constexpr int LIGHT_GREY = 7;
 constexpr int BLACK = 0;
-constexpr std::uint8_t FOREGROUND_BITS = 0x0F;
-constexpr std::uint8_t BACKGROUND_BITS = 0x70;
-constexpr int BACKGROUND_SHIFT = 4;
 
 // The curses colour of each PC colour 0..7 (the PC counts blue first).
 constexpr std::array<short, PC_BACKGROUNDS> CURSES_COLOUR = {
@@ -158,8 +156,8 @@ void set_up_colours()
 // A model cell as the terminal shows it.
 cchar_t terminal_cell(Cell cell)
 {
-    int fore = cell.attribute & FOREGROUND_BITS;
-    int back = (cell.attribute & BACKGROUND_BITS) >> BACKGROUND_SHIFT;
+    int fore = cell.attribute & ATTRIBUTE_FOREGROUND;
+    int back = (cell.attribute & ATTRIBUTE_BACKGROUND) >> ATTRIBUTE_BACKGROUND_SHIFT;
     attr_t attributes = (cell.attribute & ATTRIBUTE_BLINK) ? A_BLINK : A_NORMAL;
     short pair = 0;
     if (terminal.depth == ColourDepth::SIXTEEN) {
@@ -301,7 +299,7 @@ void present_on_terminal()
 // True when /dev/tty can be opened.
 bool has_controlling_terminal()
 {
-    int fd = open(CONTROLLING_TERMINAL, O_RDWR | O_NOCTTY);
+    int fd = open(CONTROLLING_TERMINAL, O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
         return false;
     close(fd);
@@ -311,8 +309,8 @@ bool has_controlling_terminal()
 // Opens the controlling terminal; ncurses takes it over at the first wait.
 bool terminal_presenter_start()
 {
-    terminal.output = std::fopen(CONTROLLING_TERMINAL, "w");
-    terminal.input = std::fopen(CONTROLLING_TERMINAL, "r");
+    terminal.output = std::fopen(CONTROLLING_TERMINAL, "we");
+    terminal.input = std::fopen(CONTROLLING_TERMINAL, "re");
     if (terminal.output == nullptr || terminal.input == nullptr) {
         close_streams();
         return false;

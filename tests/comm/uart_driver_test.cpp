@@ -255,6 +255,26 @@ TEST_F(UartVectorTest, PortsOutsideOneToFourDoNothing)
     uart_drain(5);
 }
 
+// PORTn can give any 8-bit IRQ: above 15 the open is refused and neither a
+// vector nor a mask is touched.
+TEST_F(UartVectorTest, IrqAbove15IsRefusedAndTouchesNothing)
+{
+    for (std::uint8_t irq : {std::uint8_t{16}, std::uint8_t{200}, std::uint8_t{255}}) {
+        plug(1);
+        uart_set_port(1, 0x3F8, irq);
+        std::uint8_t master_mask = port_in(PIC_MASTER_MASK);
+        std::uint8_t slave_mask = port_in(PIC_SLAVE_MASK);
+        EXPECT_FALSE(uart_open(1, 2048, 2048)) << int{irq};
+        EXPECT_FALSE(uart_slot(1).open);
+        EXPECT_EQ(port_in(PIC_MASTER_MASK), master_mask);
+        EXPECT_EQ(port_in(PIC_SLAVE_MASK), slave_mask);
+        for (int vector = 0; vector < 256; ++vector)
+            EXPECT_NE(get_interrupt_vector(static_cast<std::uint8_t>(vector)), uart_interrupt);
+        EXPECT_FALSE(uart_char_waiting(1));
+        uart_write_wait(1, 'x');
+    }
+}
+
 TEST_F(UartVectorTest, OpenSlotCannotBeOpenedTwice)
 {
     plug(2);

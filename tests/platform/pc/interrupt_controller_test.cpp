@@ -91,3 +91,18 @@ TEST_F(InterruptControllerTest, MaskPortsReadBack)
 }
 
 }  // namespace
+
+namespace {
+
+// A control file's PORTn can name any 8-bit IRQ; above 15 there is no line.
+TEST_F(InterruptControllerTest, IrqAbove15RaisesNoRequestAnywhere)
+{
+    for (int irq : {16, 24, 200, 255}) {
+        pic_set_line(static_cast<std::uint8_t>(irq), true);
+        EXPECT_EQ(pic_master_registers().request, 0) << irq;
+        EXPECT_EQ(pic_slave_registers().request, 0) << irq;
+        EXPECT_FALSE(pic_request_pending()) << irq;
+    }
+}
+
+}  // namespace
