@@ -6,10 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <array>
 #include <deque>
 #include <stdexcept>
@@ -23,6 +19,7 @@
 #include "platform/console.h"
 #include "platform/host_wait.h"
 #include "tests/support/fake_host.h"
+#include "tests/support/socket_caller.h"
 #include "tests/support/temp_directory.h"
 
 namespace door_test {
@@ -56,28 +53,20 @@ inline bool screen_shows(std::string_view text)
     return false;
 }
 
-// The caller's end of the line: one end of a socket pair, the other end
-// handed to the door as COM1, opened as the door start-up opens it.
+// The caller's end of the line: a socket pair whose other end is handed to
+// the door as COM1, opened as the door start-up opens it.
 class CallerLine {
 public:
     CallerLine()
     {
-        if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends_) != 0) {
-            throw std::runtime_error("no socket pair");
-        }
-        fcntl(ends_[0], F_SETFL, O_NONBLOCK);
-        comm.devices[0] = "fd:" + std::to_string(ends_[1]);
+        comm.devices[0] = line_.device();
         comm.telnet = false;  // a plain byte stream, no telnet to speak
         door.local_mode = false;
         door.port_number = 1;
         door.baud_rate = 38400;
         comm_start();
     }
-    ~CallerLine()
-    {
-        comm_stop();
-        close(ends_[0]);
-    }
+    ~CallerLine() { comm_stop(); }
     CallerLine(const CallerLine&) = delete;
     CallerLine& operator=(const CallerLine&) = delete;
 
@@ -85,17 +74,11 @@ public:
     std::string received()
     {
         comm_drain_output();
-        host_flush();
-        std::string bytes;
-        char buffer[4096];
-        for (ssize_t count; (count = read(ends_[0], buffer, sizeof buffer)) > 0;) {
-            bytes.append(buffer, static_cast<std::size_t>(count));
-        }
-        return bytes;
+        return line_.received();
     }
 
 private:
-    int ends_[2] = {-1, -1};
+    SocketCaller line_;
 };
 
 struct ScriptStep {

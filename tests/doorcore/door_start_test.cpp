@@ -61,7 +61,7 @@ protected:
     void remote_caller(const std::string& graphics, const std::string& name = "Jane Roe")
     {
         caller = std::make_unique<SocketCaller>();
-        write_control_file("BBSTYPE DOORSYS\r\nTELNET OFF\r\nDEVICE1 " + comm.devices[0] + "\r\n");
+        write_control_file("BBSTYPE DOORSYS\r\nTELNET OFF\r\nDEVICE1 " + caller->device() + "\r\n");
         write_door_sys(name, graphics);
     }
 

@@ -2,63 +2,10 @@
 // socket pair, and the global state put back after each test.
 #include "tests/doorcore/doorcore_fixture.h"
 
-#include <fcntl.h>
-#include <sys/socket.h>
-#include <unistd.h>
-
 #include <utility>
 
 #include "comm/uart_driver.h"
 #include "platform/host_wait.h"
-
-// A socket pair: the caller's end here, the door's end named in comm.devices[0].
-SocketCaller::SocketCaller()
-{
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM, 0, ends) != 0)
-        throw std::runtime_error("socketpair failed");
-    caller_fd_ = ends[0];
-    door_fd_ = ends[1];
-    fcntl(caller_fd_, F_SETFL, fcntl(caller_fd_, F_GETFL) | O_NONBLOCK);
-    comm.devices[0] = "fd:" + std::to_string(door_fd_);
-}
-
-// The door's end was left open by the line, as a BBS's descriptor is.
-SocketCaller::~SocketCaller()
-{
-    hang_up();
-    close(door_fd_);
-}
-
-// Bytes from the caller's terminal to the door.
-void SocketCaller::type(std::string_view bytes)
-{
-    ssize_t written = write(caller_fd_, bytes.data(), bytes.size());
-    EXPECT_EQ(written, static_cast<ssize_t>(bytes.size()));
-}
-
-// What the door has sent, after it has handed over all it gathered.
-std::string SocketCaller::received()
-{
-    host_flush();
-    std::string bytes;
-    char buffer[4096];
-    for (;;) {
-        ssize_t count = read(caller_fd_, buffer, sizeof buffer);
-        if (count <= 0)
-            break;
-        bytes.append(buffer, static_cast<std::size_t>(count));
-    }
-    return bytes;
-}
-
-// The caller's end closes: the door sees the carrier drop.
-void SocketCaller::hang_up()
-{
-    if (caller_fd_ >= 0)
-        close(caller_fd_);
-    caller_fd_ = -1;
-}
 
 // Program-start state, a headless console in the door's text window, and a
 // local caller with 30 minutes who started at the fake clock's 12:00:00.
@@ -99,6 +46,7 @@ DoorcoreTest::~DoorcoreTest()
 void DoorcoreTest::connect_caller()
 {
     caller = std::make_unique<SocketCaller>();
+    comm.devices[0] = caller->device();
     door.port_number = 1;
     door.baud_rate = 38400;
     door.local_mode = false;

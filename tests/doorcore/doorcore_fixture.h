@@ -22,23 +22,7 @@
 #include "platform/process.h"
 #include "tests/exitlog/run_end.h"
 #include "tests/support/fake_host.h"
-
-// The caller's end of a socket pair that the door has opened as COM1.
-class SocketCaller {
-public:
-    SocketCaller();   // the door's end goes into comm.devices[0]
-    ~SocketCaller();  // closes both ends; the door's line must be closed first
-    SocketCaller(const SocketCaller&) = delete;
-    SocketCaller& operator=(const SocketCaller&) = delete;
-
-    void type(std::string_view bytes);
-    std::string received();  // everything the door has sent since the last call
-    void hang_up();
-
-private:
-    int caller_fd_ = -1;
-    int door_fd_ = -1;
-};
+#include "tests/support/socket_caller.h"
 
 class DoorcoreTest : public ::testing::Test {
 protected:
