@@ -12,7 +12,7 @@
 #include "comm/fossil.h"
 #include "comm/uart_driver.h"
 #include "exitlog/exit_report.h"
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 CommState comm;
 

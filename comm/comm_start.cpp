@@ -8,9 +8,9 @@
 #include "comm/comm.h"
 
 #include "doorcore/door_state.h"
-#include "platform/clock.h"
-#include "platform/com_ports.h"
-#include "platform/console.h"
+#include "platform/host/clock.h"
+#include "platform/pc/com_ports.h"
+#include "platform/console/console.h"
 
 namespace {
 

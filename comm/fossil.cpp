@@ -6,7 +6,7 @@
 #include <array>
 
 #include "comm/comm.h"
-#include "platform/software_interrupts.h"
+#include "platform/pc/software_interrupts.h"
 
 namespace {
 

@@ -22,9 +22,9 @@
 #include <cctype>
 #include <cmath>
 
-#include "platform/interrupt_controller.h"
-#include "platform/port_bus.h"
-#include "platform/uart_model.h"
+#include "platform/pc/interrupt_controller.h"
+#include "platform/pc/port_bus.h"
+#include "platform/pc/uart_model.h"
 
 namespace {
 

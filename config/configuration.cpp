@@ -23,8 +23,8 @@
 #include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
-#include "platform/dos_file.h"
-#include "platform/process.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -15,7 +15,7 @@
 #include "config/drop_file_readers.h"
 #include "config/number_conversion.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 // Shows the format's line and opens its file, or ends the run.
 void open_drop_text_file(TextFile& file, const DropFileFormat& format)

@@ -6,7 +6,7 @@
 #include <span>
 #include <string_view>
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 // One format: the BBS type that selects it, its file name, the line shown on
 // the local screen before it is opened (empty: none), the message when it

@@ -7,7 +7,7 @@
 #include <string>
 #include <system_error>
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 // Scans the directory for an entry named exactly name.
 bool has_exact_file_name(std::string_view dos_directory, std::string_view name)

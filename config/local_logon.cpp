@@ -8,8 +8,8 @@
 #include "config/number_conversion.h"
 #include "console/environment.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/console/console.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -16,7 +16,7 @@
 #include <array>
 #include <cstdint>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 AnsiLocalState ansi_local;
 

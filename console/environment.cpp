@@ -16,10 +16,10 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/software_interrupts.h"
+#include "platform/host/clock.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/pc/software_interrupts.h"
 
 bool dv_aware = false;
 

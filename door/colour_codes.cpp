@@ -9,7 +9,7 @@
 #include "door/colour_code_table.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "console/environment.h"
 #include "door/main_flow.h"
 #include "doorcore/door_state.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 // The door program.
 int main(int argc, char** argv)

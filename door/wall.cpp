@@ -17,8 +17,8 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "exitlog/exit_report.h"
-#include "platform/console.h"
-#include "platform/dos_file.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
 
 WallPaths wall_paths;
 

@@ -21,7 +21,7 @@
 #include "doorcore/status_line.h"
 #include "doorcore/sysop_chat.h"
 #include "exitlog/exit_report.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 namespace {
 

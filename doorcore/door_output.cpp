@@ -19,7 +19,7 @@
 #include "console/ansi_local.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 DoorOutputState door_output;
 

@@ -4,7 +4,7 @@
 
 #include "doorcore/door_output.h"
 #include "exitlog/exit_report.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 namespace {
 

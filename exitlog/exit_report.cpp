@@ -13,10 +13,10 @@
 #include <array>
 #include <string>
 
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/process.h"
+#include "platform/host/clock.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // sequences cut between calls are exercised too.
 #include "console/ansi_local.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -2,7 +2,7 @@
 #include "door/colour_code_table.h"
 #include "door/colour_codes.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

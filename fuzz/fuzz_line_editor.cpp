@@ -3,7 +3,7 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_state.h"
 #include "fuzz/fuzz_support.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

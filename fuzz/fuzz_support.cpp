@@ -10,10 +10,10 @@
 #include "comm/comm.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
-#include "platform/clock.h"
-#include "platform/console.h"
-#include "platform/host_wait.h"
-#include "platform/process.h"
+#include "platform/host/clock.h"
+#include "platform/console/console.h"
+#include "platform/host/host_wait.h"
+#include "platform/process/process.h"
 
 namespace {
 

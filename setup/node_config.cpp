@@ -12,9 +12,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/console/window_kit.h"
 #include "setup/node_pages.h"
 #include "setup/setup_screen.h"
 

@@ -13,9 +13,9 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/console/window_kit.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_screen.h"
 

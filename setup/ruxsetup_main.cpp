@@ -1,6 +1,6 @@
 // ruxsetup: the sysop's setup program for the graffiti wall door. It takes
 // no parameters; run_program turns its end into the exit code.
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "setup/setup_menu.h"
 
 // Runs the setup program's main flow.

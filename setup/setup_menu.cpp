@@ -14,8 +14,8 @@
 #include <span>
 #include <string_view>
 
-#include "platform/console.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/console/window_kit.h"
 #include "setup/node_config.h"
 #include "setup/path_editor.h"
 #include "setup/setup_paths.h"

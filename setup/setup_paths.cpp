@@ -5,7 +5,7 @@
 // started the setup program in the wrong directory.
 #include "setup/setup_paths.h"
 
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 SetupPaths setup_paths;
 

@@ -11,8 +11,8 @@
 #include "setup/setup_screen.h"
 
 #include "door/colour_code_table.h"
-#include "platform/console.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/console/window_kit.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string>
 
 #include "comm/comm.h"
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace {

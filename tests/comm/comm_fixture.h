@@ -10,10 +10,10 @@
 #include "comm/comm.h"
 #include "comm/uart_driver.h"
 #include "doorcore/door_state.h"
-#include "platform/com_ports.h"
-#include "platform/console.h"
-#include "platform/port_bus.h"
-#include "platform/software_interrupts.h"
+#include "platform/pc/com_ports.h"
+#include "platform/console/console.h"
+#include "platform/pc/port_bus.h"
+#include "platform/pc/software_interrupts.h"
 #include "tests/platform/pc/scripted_line.h"
 
 class CommTest : public ::testing::Test {

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "comm/fossil.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/support/fake_host.h"
 

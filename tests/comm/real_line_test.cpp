@@ -11,7 +11,7 @@
 #include <thread>
 
 #include "comm/comm.h"
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace {

@@ -4,8 +4,8 @@
 
 #include <string>
 
-#include "platform/interrupt_controller.h"
-#include "platform/port_bus.h"
+#include "platform/pc/interrupt_controller.h"
+#include "platform/pc/port_bus.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/support/fake_host.h"
 

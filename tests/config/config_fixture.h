@@ -12,8 +12,8 @@
 
 #include "comm/comm.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/console/console.h"
+#include "platform/process/process.h"
 #include "tests/exitlog/run_end.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_directory.h"

@@ -7,8 +7,8 @@
 #include "comm/comm.h"
 #include "config/configuration.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/console/window_kit.h"
 #include "setup/node_config.h"
 
 namespace {

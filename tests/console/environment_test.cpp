@@ -11,8 +11,8 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
-#include "platform/software_interrupts.h"
+#include "platform/console/console.h"
+#include "platform/pc/software_interrupts.h"
 #include "tests/doorcore/doorcore_fixture.h"
 #include "tests/support/temp_directory.h"
 

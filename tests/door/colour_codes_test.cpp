@@ -8,7 +8,7 @@
 #include "door/colour_code_table.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 #include "tests/door/door_test_support.h"
 
 namespace {

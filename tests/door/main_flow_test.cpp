@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "door/wall.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/door/door_test_support.h"
 
 namespace {

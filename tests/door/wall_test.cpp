@@ -8,7 +8,7 @@
 #include "door/main_flow.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/door/door_test_support.h"
 
 namespace {

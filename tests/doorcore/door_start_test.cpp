@@ -8,8 +8,8 @@
 #include "console/environment.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/console/console.h"
+#include "platform/process/process.h"
 #include "tests/doorcore/doorcore_fixture.h"
 #include "tests/support/temp_directory.h"
 

@@ -5,7 +5,7 @@
 #include <utility>
 
 #include "comm/uart_driver.h"
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 // Program-start state, a headless console in the door's text window, and a
 // local caller with 30 minutes who started at the fake clock's 12:00:00.

@@ -4,7 +4,7 @@
 
 #include "doorcore/door_input.h"
 #include "doorcore/door_state.h"
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "tests/doorcore/doorcore_fixture.h"
 
 namespace {

@@ -9,9 +9,9 @@
 
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
-#include "platform/console.h"
-#include "platform/dos_file.h"
-#include "platform/process.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_directory.h"
 

@@ -2,7 +2,7 @@
 // code of the ProgramEnd or the number of the RuntimeError it raised.
 #pragma once
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 // The exit code of the ProgramEnd that the action raises, -1 when none.
 template <typename Action>

@@ -3,7 +3,7 @@
 
 #include <algorithm>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "setup/setup_menu.h"
 #include "setup/setup_paths.h"
 

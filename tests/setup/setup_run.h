@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/console.h"
+#include "platform/console/console.h"
 #include "setup/setup_screen.h"
 #include "tests/support/fake_host.h"
 #include "tests/support/temp_directory.h"

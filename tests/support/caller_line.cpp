@@ -26,8 +26,8 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/code_page_437.h"
-#include "platform/dos_errors.h"
+#include "platform/console/code_page_437.h"
+#include "platform/dos/dos_errors.h"
 
 namespace {
 

@@ -4,8 +4,8 @@
 
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/host_wait.h"
+#include "platform/console/console.h"
+#include "platform/host/host_wait.h"
 
 // Puts the fake clock and wait in place; programs run under it stay headless
 // even when the test has a terminal.

@@ -9,7 +9,7 @@
 #include <cstdint>
 #include <functional>
 
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 class FakeHost {
 public:

@@ -19,7 +19,7 @@
 #include <array>
 #include <stdexcept>
 
-#include "platform/dos_errors.h"
+#include "platform/dos/dos_errors.h"
 
 extern char** environ;
 

@@ -9,7 +9,7 @@
 
 #include <stdexcept>
 
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 // A socket pair; the caller's end reads without blocking.
 SocketCaller::SocketCaller()

@@ -11,7 +11,7 @@ extern "C" {
 #include <vterm.h>
 }
 
-#include "platform/dos_errors.h"
+#include "platform/dos/dos_errors.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // end and ends the run with exit code 255; the exit handlers still write.
 #include <functional>
 
-#include "platform/process.h"
+#include "platform/process/process.h"
 #include "tests/platform/console/console_fixture.h"
 
 namespace {

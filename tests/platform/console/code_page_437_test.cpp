@@ -2,7 +2,7 @@
 // characters typed there.
 #include <gtest/gtest.h>
 
-#include "platform/code_page_437.h"
+#include "platform/console/code_page_437.h"
 
 namespace {
 

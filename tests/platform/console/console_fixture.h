@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "platform/console.h"
-#include "platform/window_kit.h"
+#include "platform/console/console.h"
+#include "platform/console/window_kit.h"
 #include "tests/support/fake_host.h"
 
 class ConsoleTest : public ::testing::Test {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos_file.h"
-#include "platform/process.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
 #include "tests/support/temp_directory.h"
 
 namespace {

@@ -16,11 +16,11 @@
 #include <memory>
 #include <string>
 
-#include "platform/com_ports.h"
-#include "platform/hang_up_signals.h"
-#include "platform/host_line.h"
-#include "platform/host_wait.h"
-#include "platform/process.h"
+#include "platform/pc/com_ports.h"
+#include "platform/host/hang_up_signals.h"
+#include "platform/host/host_line.h"
+#include "platform/host/host_wait.h"
+#include "platform/process/process.h"
 
 namespace {
 

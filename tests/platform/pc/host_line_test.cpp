@@ -1,7 +1,7 @@
 // Real host lines: a socketpair handed over as fd:N and a pseudo-terminal
 // opened by its path. Bytes both ways, carrier lost when the other side
 // closes, and output dropped after that.
-#include "platform/host_line.h"
+#include "platform/host/host_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -14,7 +14,7 @@
 #include <algorithm>
 #include <string>
 
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 // The host wait's readers: each runs when its descriptor has data, and a
 // reader removed by an earlier one in the same wait does not run.
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 #include <unistd.h>
 

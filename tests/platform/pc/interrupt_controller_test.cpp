@@ -1,6 +1,6 @@
 // The 8259 pair: masks, the rising-edge latch, in-service priority,
 // non-specific EOI and the cascade of IRQ 8-15 through IRQ 2.
-#include "platform/interrupt_controller.h"
+#include "platform/pc/interrupt_controller.h"
 
 #include <gtest/gtest.h>
 

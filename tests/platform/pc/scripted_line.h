@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/host_line.h"
+#include "platform/host/host_line.h"
 
 class ScriptedLine final : public HostLine {
 public:

@@ -1,14 +1,14 @@
 // The answers of the emulated PC's BIOS and DOS, and the FOSSIL model over a
 // scripted line.
-#include "platform/software_interrupts.h"
+#include "platform/pc/software_interrupts.h"
 
 #include <gtest/gtest.h>
 
 #include <memory>
 
-#include "platform/com_ports.h"
-#include "platform/console.h"
-#include "platform/port_bus.h"
+#include "platform/pc/com_ports.h"
+#include "platform/console/console.h"
+#include "platform/pc/port_bus.h"
 #include "tests/platform/pc/scripted_line.h"
 #include "tests/support/fake_host.h"
 

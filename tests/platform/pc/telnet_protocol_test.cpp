@@ -1,7 +1,7 @@
 // Telnet between the network and the door's data bytes: what the client
 // sends arrives as keys only, negotiation is answered as a door needs it,
 // and the door's bytes reach the client as telnet wants them.
-#include "platform/telnet_protocol.h"
+#include "platform/host/telnet_protocol.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 // The 8250 register model: identification priority, the THR-empty rules,
 // status reads that clear, OUT2 gating, DLAB and the divisor.
-#include "platform/uart_model.h"
+#include "platform/pc/uart_model.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,8 @@
 // writes the code of every key it reads until "q" ends it with exit code 0.
 #include <string>
 
-#include "platform/console.h"
-#include "platform/process.h"
+#include "platform/console/console.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -36,10 +36,10 @@
 #include <cstring>
 #include <string>
 
-#include "platform/code_page_437.h"
-#include "platform/console.h"
-#include "platform/host_wait.h"
-#include "platform/presenter.h"
+#include "platform/console/code_page_437.h"
+#include "platform/console/console.h"
+#include "platform/host/host_wait.h"
+#include "platform/console/presenter.h"
 
 namespace {
 

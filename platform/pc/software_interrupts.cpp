@@ -1,14 +1,14 @@
 // The software interrupt dispatcher: a table by interrupt number, each
 // entry answering as the emulated PC's BIOS, DOS or FOSSIL would. Every
 // function not listed leaves the registers alone, as an absent service does.
-#include "platform/software_interrupts.h"
+#include "platform/pc/software_interrupts.h"
 
 #include <array>
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/fossil_model.h"
-#include "platform/host_wait.h"
+#include "platform/console/console.h"
+#include "platform/pc/fossil_model.h"
+#include "platform/host/host_wait.h"
 
 namespace {
 

@@ -9,7 +9,7 @@
 //   expects from a door.
 // - Protocol warnings and errors are ignored: libtelnet drops the bad
 //   sequence and goes on, which is all a door can do with them.
-#include "platform/telnet_protocol.h"
+#include "platform/host/telnet_protocol.h"
 
 extern "C" {
 #include <libtelnet.h>

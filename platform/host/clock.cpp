@@ -1,13 +1,13 @@
 // The clock: the host's local time and a steady millisecond counter, unless a
 // test has put its own in place. A delay waits through host_wait, so output is
 // flushed and input is taken in while the program pauses.
-#include "platform/clock.h"
+#include "platform/host/clock.h"
 
 #include <chrono>
 #include <ctime>
 #include <utility>
 
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 namespace {
 

@@ -12,14 +12,14 @@
 // - Frame style 2 is a double line; any other style is the single line of 1.
 //   Any shadow kind but 0 darkens the two columns right of the frame and the
 //   row below it, offset by two columns, keeping their characters.
-#include "platform/window_kit.h"
+#include "platform/console/window_kit.h"
 
 #include <algorithm>
 #include <array>
 #include <vector>
 
-#include "platform/clock.h"
-#include "platform/console.h"
+#include "platform/host/clock.h"
+#include "platform/console/console.h"
 
 namespace {
 

@@ -2,7 +2,7 @@
 // flusher has handed over what was gathered. Deliberately the only blocking
 // call of the programs besides a full host line, so that a waiting door costs
 // the machine nothing and wakes at once when a key or a line byte comes.
-#include "platform/host_wait.h"
+#include "platform/host/host_wait.h"
 
 #include <poll.h>
 

@@ -16,8 +16,8 @@
 #include <optional>
 #include <string>
 
-#include "platform/host_line.h"
-#include "platform/uart_model.h"
+#include "platform/host/host_line.h"
+#include "platform/pc/uart_model.h"
 
 inline constexpr int COM_PORT_COUNT = 4;
 

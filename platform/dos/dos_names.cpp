@@ -14,8 +14,8 @@
 
 #include <optional>
 
-#include "platform/dos_file.h"
-#include "platform/dos_name_match.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_name_match.h"
 
 namespace {
 

@@ -5,6 +5,6 @@
 // time-out), so function 04h does not answer 1954h.
 #pragma once
 
-#include "platform/software_interrupts.h"
+#include "platform/pc/software_interrupts.h"
 
 void fossil_model_interrupt(Registers& registers);

@@ -4,7 +4,7 @@
 // interrupt (initialisation words, specific EOI, polls) are not needed by
 // the programs and are ignored; a read of a command port answers the
 // request register, as after the BIOS's setup.
-#include "platform/interrupt_controller.h"
+#include "platform/pc/interrupt_controller.h"
 
 #include <bit>
 

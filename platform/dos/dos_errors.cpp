@@ -9,7 +9,7 @@
 // - A full disk or quota (ENOSPC, EDQUOT, EFBIG) is 101 "Disk write error".
 // - Errors with no DOS counterpart (EIO among them) take the number of the
 //   operation: 5 when opening, 100 when reading, 101 when writing.
-#include "platform/dos_errors.h"
+#include "platform/dos/dos_errors.h"
 
 #include <unistd.h>
 

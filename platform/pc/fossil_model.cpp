@@ -4,13 +4,13 @@
 // choices: the receive call (02h) waits only while carrier holds, so it can
 // never hang on a caller who has gone; de-initialisation (05h) sends what is
 // gathered and leaves DTR and the line as they are, as FOSSILs do.
-#include "platform/fossil_model.h"
+#include "platform/pc/fossil_model.h"
 
 #include <array>
 
-#include "platform/com_ports.h"
-#include "platform/host_line.h"
-#include "platform/host_wait.h"
+#include "platform/pc/com_ports.h"
+#include "platform/host/host_line.h"
+#include "platform/host/host_wait.h"
 
 namespace {
 

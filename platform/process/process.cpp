@@ -18,15 +18,15 @@
 // - The BBS's hang-up signals are watched for the whole run, exit handlers
 //   included, so that none of them is ever cut short by the signal's default
 //   action; from the exit handlers on, a hang-up no longer ends the run.
-#include "platform/process.h"
+#include "platform/process/process.h"
 
 #include <cstdio>
 #include <new>
 #include <string_view>
 #include <utility>
 
-#include "platform/console.h"
-#include "platform/hang_up_signals.h"
+#include "platform/console/console.h"
+#include "platform/host/hang_up_signals.h"
 
 namespace {
 

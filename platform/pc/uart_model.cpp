@@ -1,11 +1,11 @@
 // The 8250/16450 register model. The identification is a priority table
 // walked in order; each access ends in uart_model_recompute, the one place
 // that decides what the chip reports and whether its interrupt line is up.
-#include "platform/uart_model.h"
+#include "platform/pc/uart_model.h"
 
 #include <array>
 
-#include "platform/host_line.h"
+#include "platform/host/host_line.h"
 
 namespace {
 

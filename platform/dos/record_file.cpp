@@ -7,9 +7,9 @@
 
 #include <cerrno>
 
-#include "platform/dos_errors.h"
-#include "platform/dos_file.h"
-#include "platform/process.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <array>
 
-#include "platform/code_page_437.h"
-#include "platform/console.h"
-#include "platform/presenter.h"
+#include "platform/console/code_page_437.h"
+#include "platform/console/console.h"
+#include "platform/console/presenter.h"
 
 namespace {
 

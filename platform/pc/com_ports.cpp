@@ -6,15 +6,15 @@
 // what it is given, so that the exit handlers' last output (the exit report
 // writes to the caller after the port is stopped) neither reopens the line
 // (and takes a BBS's terminal into raw mode again, for good) nor waits.
-#include "platform/com_ports.h"
+#include "platform/pc/com_ports.h"
 
 #include <array>
 #include <cstdio>
 
-#include "platform/console.h"
-#include "platform/host_line.h"
-#include "platform/interrupt_controller.h"
-#include "platform/port_bus.h"
+#include "platform/console/console.h"
+#include "platform/host/host_line.h"
+#include "platform/pc/interrupt_controller.h"
+#include "platform/pc/port_bus.h"
 
 namespace {
 

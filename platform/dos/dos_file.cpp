@@ -13,7 +13,7 @@
 //   programs report it.
 // - close writes what is gathered and closes; it does not fsync: what is
 //   written is in the file for every process, which is what callers rely on.
-#include "platform/dos_file.h"
+#include "platform/dos/dos_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -22,8 +22,8 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "platform/dos_errors.h"
-#include "platform/process.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/process/process.h"
 
 namespace {
 

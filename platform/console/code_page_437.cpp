@@ -2,7 +2,7 @@
 // directions. Deliberately the glyphs of 01h-1Fh and 7Fh (faces, suits,
 // arrows, the house) are in it: the PC draws those bytes, it never acts on
 // them, so neither may the host terminal.
-#include "platform/code_page_437.h"
+#include "platform/console/code_page_437.h"
 
 #include <array>
 

@@ -13,8 +13,8 @@
 
 #include <cstdint>
 
-#include "platform/dos_file.h"
-#include "platform/dos_name_match.h"
+#include "platform/dos/dos_file.h"
+#include "platform/dos/dos_name_match.h"
 
 namespace {
 

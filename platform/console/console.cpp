@@ -11,16 +11,16 @@
 //   that write afterwards are not broken again.
 // - Backspace in line input also steps back over a wrap, so a line longer than
 //   its window row is erased cleanly.
-#include "platform/console.h"
+#include "platform/console/console.h"
 
 #include <algorithm>
 #include <csignal>
 #include <deque>
 #include <initializer_list>
 
-#include "platform/host_wait.h"
-#include "platform/presenter.h"
-#include "platform/process.h"
+#include "platform/host/host_wait.h"
+#include "platform/console/presenter.h"
+#include "platform/process/process.h"
 
 namespace {
 

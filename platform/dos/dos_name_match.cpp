@@ -4,7 +4,7 @@
 // glob over the whole name rather than over eight and three characters; the
 // one DOS rule kept is that a pattern ending in ".*" also matches a name with
 // no extension, so "*.*" finds every entry as DOS callers expect.
-#include "platform/dos_name_match.h"
+#include "platform/dos/dos_name_match.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 //   caller looking at nothing.
 // - TCP_NODELAY: the door writes in blocks already, and a typed key's echo
 //   must not wait for the caller's acknowledgement.
-#include "platform/connect_back.h"
+#include "platform/host/connect_back.h"
 
 #include <netdb.h>
 #include <netinet/in.h>

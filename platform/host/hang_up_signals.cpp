@@ -7,7 +7,7 @@
 //   kernel, so a wall line is never cut by a hang-up.
 // - The run is ended by the wait only when no host line is open: with a line
 //   the door must see the carrier drop and end through its own path.
-#include "platform/hang_up_signals.h"
+#include "platform/host/hang_up_signals.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -16,9 +16,9 @@
 #include <cerrno>
 #include <csignal>
 
-#include "platform/host_line.h"
-#include "platform/host_wait.h"
-#include "platform/process.h"
+#include "platform/host/host_line.h"
+#include "platform/host/host_wait.h"
+#include "platform/process/process.h"
 
 namespace {
 

@@ -4,13 +4,13 @@
 // the state its handler has left; a request on an empty vector is
 // acknowledged by end-of-interrupt commands as the BIOS's default handler
 // does, so a stray request never blocks its controller.
-#include "platform/port_bus.h"
+#include "platform/pc/port_bus.h"
 
 #include <array>
 
-#include "platform/com_ports.h"
-#include "platform/host_wait.h"
-#include "platform/interrupt_controller.h"
+#include "platform/pc/com_ports.h"
+#include "platform/host/host_wait.h"
+#include "platform/pc/interrupt_controller.h"
 
 namespace {
 

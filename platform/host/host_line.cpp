@@ -23,7 +23,7 @@
 //   included.
 // - A noted hang-up signal is a hang-up of every line at the next wait, and
 //   stops a sender that waits for room at once.
-#include "platform/host_line.h"
+#include "platform/host/host_line.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -42,11 +42,11 @@
 #include <deque>
 #include <vector>
 
-#include "platform/connect_back.h"
-#include "platform/console.h"
-#include "platform/hang_up_signals.h"
-#include "platform/host_wait.h"
-#include "platform/telnet_protocol.h"
+#include "platform/host/connect_back.h"
+#include "platform/console/console.h"
+#include "platform/host/hang_up_signals.h"
+#include "platform/host/host_wait.h"
+#include "platform/host/telnet_protocol.h"
 
 namespace {
 
