@@ -7,6 +7,10 @@
 //   kernel, so a wall line is never cut by a hang-up.
 // - The run is ended by the wait only when no host line is open: with a line
 //   the door must see the carrier drop and end through its own path.
+// - When the run is over the signals are caught by a handler that does
+//   nothing, not given back: a BBS hangs up just as the door exits, and the
+//   default action would turn exit code 0 into "killed by signal 1". A
+//   handler, unlike SIG_IGN, is not inherited by a program executed later.
 #include "platform/host/hang_up_signals.h"
 
 #include <fcntl.h>
@@ -27,7 +31,8 @@ constexpr int NO_ID = -1;
 constexpr int HANG_UP_EXIT_CODE = 0;
 
 struct HangUpWatch {
-    bool running = false;
+    bool running = false;  // noting, the wake-up pipe in the host wait
+    bool caught = false;   // a handler of ours installed, `saved` the signals' own
     bool may_end_run = false;
     std::array<int, 2> wake_pipe = {-1, -1};  // read end, write end
     std::array<struct sigaction, HANG_UP_SIGNALS.size()> saved{};
@@ -49,6 +54,40 @@ extern "C" void note_hang_up(int)
     errno = saved_errno;
 }
 
+// The handler once the run is over: the signal changes nothing.
+extern "C" void ignore_hang_up(int)
+{
+}
+
+// Installs the handler for both signals, keeping their own dispositions the
+// first time.
+void catch_signals(void (*handler)(int))
+{
+    struct sigaction action{};
+    action.sa_handler = handler;
+    action.sa_flags = SA_RESTART;
+    sigemptyset(&action.sa_mask);
+    for (std::size_t i = 0; i < HANG_UP_SIGNALS.size(); ++i)
+        sigaction(HANG_UP_SIGNALS[i], &action, watch.caught ? nullptr : &watch.saved[i]);
+    watch.caught = true;
+}
+
+// Takes the wake-up pipe out of the wait and closes it; nothing noted.
+void close_wake_up()
+{
+    if (!watch.running)
+        return;
+    host_wait_remove_input(watch.input_id);
+    wake_write_end = -1;
+    close(watch.wake_pipe[0]);
+    close(watch.wake_pipe[1]);
+    watch.wake_pipe = {-1, -1};
+    watch.input_id = NO_ID;
+    watch.running = false;
+    watch.may_end_run = false;
+    noted = 0;
+}
+
 // Empties the pipe; ends the run when nothing else will.
 void take_wake_up()
 {
@@ -66,7 +105,7 @@ void take_wake_up()
 // Installs the handlers and the wake-up pipe.
 void hang_up_watch_start()
 {
-    if (watch.running)
+    if (watch.caught)
         hang_up_watch_stop();
     noted = 0;
     if (pipe2(watch.wake_pipe.data(), O_NONBLOCK | O_CLOEXEC) != 0)
@@ -75,12 +114,7 @@ void hang_up_watch_start()
     watch.running = true;
     watch.may_end_run = true;
     watch.input_id = host_wait_add_input(watch.wake_pipe[0], take_wake_up);
-    struct sigaction noting{};
-    noting.sa_handler = note_hang_up;
-    noting.sa_flags = SA_RESTART;
-    sigemptyset(&noting.sa_mask);
-    for (std::size_t i = 0; i < HANG_UP_SIGNALS.size(); ++i)
-        sigaction(HANG_UP_SIGNALS[i], &noting, &watch.saved[i]);
+    catch_signals(note_hang_up);
 }
 
 // From now on a hang-up does not end the run by itself.
@@ -89,17 +123,23 @@ void hang_up_watch_run_ending()
     watch.may_end_run = false;
 }
 
-// Puts the signals and the wait back as they were.
-void hang_up_watch_stop()
+// Ignores the signals from now on and closes the wake-up pipe.
+void hang_up_watch_run_over()
 {
     if (!watch.running)
         return;
+    catch_signals(ignore_hang_up);
+    close_wake_up();
+}
+
+// Puts the signals and the wait back as they were.
+void hang_up_watch_stop()
+{
+    if (!watch.caught)
+        return;
     for (std::size_t i = 0; i < HANG_UP_SIGNALS.size(); ++i)
         sigaction(HANG_UP_SIGNALS[i], &watch.saved[i], nullptr);
-    host_wait_remove_input(watch.input_id);
-    wake_write_end = -1;
-    close(watch.wake_pipe[0]);
-    close(watch.wake_pipe[1]);
+    close_wake_up();
     watch = HangUpWatch{};
     noted = 0;
 }

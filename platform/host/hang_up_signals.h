@@ -14,6 +14,10 @@
 void hang_up_watch_start();
 // The run is ending: a hang-up from now on only drops the lines' carrier.
 void hang_up_watch_run_ending();
+// The run is over: nothing is watched or noted any more, and the signals are
+// ignored until the process ends or a new watch starts, so a hang-up in the
+// process's last moments never kills it.
+void hang_up_watch_run_over();
 // The signals' own dispositions back; nothing noted.
 void hang_up_watch_stop();
 

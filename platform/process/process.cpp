@@ -217,7 +217,7 @@ int run_program(int argc, char** argv, const std::function<void()>& main_flow)
         run_recording_end([&notice] { console_write_line(notice); });
     }
     console_stop();
-    hang_up_watch_stop();
+    hang_up_watch_run_over();
     process.exit_handlers.clear();
     return process.exit_code;
 }

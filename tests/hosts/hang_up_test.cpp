@@ -6,6 +6,7 @@
 // run at the next key wait.
 #include <signal.h>
 
+#include <chrono>
 #include <filesystem>
 #include <string>
 
@@ -15,6 +16,11 @@
 namespace {
 
 constexpr std::string_view CARRIER_DROPPED = "Carrier Dropped, returning to BBS.";
+constexpr int STRESS_ROUNDS = 40;
+// A reply to the RIP query that is none: it ends the door's wait for one.
+constexpr std::string_view NO_RIP_REPLY = "..............";
+constexpr auto SIGNAL_LOOP_LIMIT = std::chrono::seconds(10);
+constexpr auto SIGNAL_PACE = std::chrono::microseconds(20);
 
 std::string signal_name(const ::testing::TestParamInfo<int>& info)
 {
@@ -76,6 +82,56 @@ TEST_P(HangUpSignal, InALocalRunEndsItAtTheKeyWait)
     EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
     EXPECT_TRUE(sysop->wait_for_text("Normal Termination")) << sysop->screen_text();
     EXPECT_EQ(terminal_modes_after(), terminal_modes_before());
+}
+
+// Sends the signal at the door every few microseconds until the door has
+// gone (a steady flood with no pause would only starve the door).
+void signal_until_gone(pid_t door, int signal_number)
+{
+    auto now = std::chrono::steady_clock::now();
+    auto deadline = now + SIGNAL_LOOP_LIMIT;
+    while (kill(door, signal_number) == 0 && now < deadline) {
+        auto next = now + SIGNAL_PACE;
+        while ((now = std::chrono::steady_clock::now()) < next) {
+        }
+    }
+}
+
+class HangUpWhileEnding : public BbsHost {
+protected:
+    // The door's process id, once it has written it.
+    pid_t door_pid()
+    {
+        std::string pid;
+        auto deadline = std::chrono::steady_clock::now() + PTY_DEFAULT_TIMEOUT;
+        while ((pid = node_file("door.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
+        }
+        return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
+    }
+};
+
+TEST_F(HangUpWhileEnding, SighupInALoopAfterQuitLeavesExitCode0AndTheWallsWhole)
+{
+    write_control_file("DOORSYS");
+    write_drop_file(door_sys("John Doe", 60));
+    std::vector<std::string> plain_lines = {std::string(EARLIER_PLAIN_LINE)};
+    std::vector<std::string> log_lines = {std::string(EARLIER_LOG_LINE)};
+    for (int round = 1; round <= STRESS_ROUNDS; ++round) {
+        std::filesystem::remove(node_path("door.pid"));
+        int socket = hand_over_socket(true);
+        client->send(NO_RIP_REPLY);
+        start_bbs_door({"/H" + std::to_string(socket)});
+        ASSERT_TRUE(client->wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << client->data();
+        std::string line = "Round " + std::to_string(round) + " was here";
+        add_line_and_quit(*client, line, line);
+        signal_until_gone(door_pid(), SIGHUP);
+        ASSERT_EQ(door_exit_code(), 0) << "round " << round << "\n" << sysop->screen_text();
+        plain_lines.push_back(line);
+        log_lines.push_back("JOHN DOE : " + line);
+    }
+    EXPECT_EQ(node_file(ASCII_WALL), dos_lines({plain_lines.begin(), plain_lines.end()}));
+    EXPECT_EQ(node_file(LOG_FILE), dos_lines({log_lines.begin(), log_lines.end()}));
+    EXPECT_FALSE(std::filesystem::exists(node_path("ERROR.LOG")));
 }
 
 INSTANTIATE_TEST_SUITE_P(BbsHangUp, HangUpSignal, ::testing::Values(SIGHUP, SIGTERM), signal_name);

@@ -356,6 +356,21 @@ TEST_P(HangUpSignals, OnlyDropLinesOnceTheRunIsEnding)
     EXPECT_TRUE(hang_up_noted());
 }
 
+// The default action of the test program is still in place underneath: a
+// signal that got through would end the test program itself.
+TEST_P(HangUpSignals, AreIgnoredOnceTheRunIsOver)
+{
+    hang_up_watch_run_over();
+    raise(GetParam());
+    EXPECT_FALSE(hang_up_noted());
+    EXPECT_EQ(hang_up_wake_descriptor(), -1);
+    EXPECT_NO_THROW(host_wait(0));
+    hang_up_watch_stop();
+    struct sigaction now{};
+    sigaction(GetParam(), nullptr, &now);
+    EXPECT_EQ(now.sa_handler, disposition_before.sa_handler);
+}
+
 TEST_P(HangUpSignals, GetTheirOwnDispositionBackAtTheEnd)
 {
     hang_up_watch_stop();
