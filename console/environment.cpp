@@ -123,13 +123,15 @@ void desqview_pause()
         interrupt_with_ax(INT_SYSTEM, ax);
 }
 
-// One character of the caller's reply, or 0 when none came.
+// One byte of the caller's reply as it came, or 0 when none came: the reply
+// is read past the key decoder, which would drop an answer that is a
+// sequence.
 std::uint8_t rip_reply_character()
 {
-    std::uint8_t character = 0;
-    if (get_remote_key(character))
-        door.last_key_remote = true;
-    return character;
+    if (!comm_char_waiting())
+        return 0;
+    door.last_key_remote = true;
+    return comm_receive_char();
 }
 
 // Collects the caller's answer to the RIP query.

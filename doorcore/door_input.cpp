@@ -8,6 +8,10 @@
 //   every wait and then every 1001 passes.
 // - A pass that has taken a byte from the caller leaves a local key for the
 //   next pass, so that neither is lost when both come at once.
+// - The caller's bytes reach the door as keys through the caller input
+//   decoder: a cursor key is no menu letter, DEL erases, CR LF is one Enter.
+//   A key waits when a decoded key is ready, not merely a byte: the bytes of
+//   a dropped sequence must not make the file display wait for a key.
 // - The sysop's function keys are a table; they act inside the wait and never
 //   reach the program (F2 hands it 3, so that the screen gets redrawn).
 #include "doorcore/door_input.h"
@@ -22,6 +26,9 @@
 #include "doorcore/sysop_chat.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
+#include "platform/host/clock.h"
+
+CallerInput caller_input;
 
 namespace {
 
@@ -150,6 +157,17 @@ std::uint8_t raw_wait()
     return key;
 }
 
+// Hands the caller's waiting bytes to the decoder until a key is ready, and
+// lets a lone ESC time out; the clock is read only when a byte came or an
+// ESC waits, so an idle pass still looks at memory only.
+void decode_caller_bytes()
+{
+    while (!caller_input_ready(caller_input) && comm_char_waiting())
+        caller_input_feed(caller_input, comm_receive_char(), monotonic_ms());
+    if (caller_input_escape_pending(caller_input))
+        caller_input_expire(caller_input, monotonic_ms());
+}
+
 // Whether a key is shown as itself in typed text.
 bool is_shown_key(std::uint8_t key)
 {
@@ -227,7 +245,12 @@ std::string read_line()
 // Whether a key is ready on either side.
 bool key_waiting()
 {
-    return (!door.local_mode && comm_char_waiting()) || console_key_waiting();
+    if (!door.local_mode) {
+        decode_caller_bytes();
+        if (caller_input_ready(caller_input))
+            return true;
+    }
+    return console_key_waiting();
 }
 
 // Whether the key is the letter (given in upper case) in either case.
@@ -237,13 +260,11 @@ bool is_letter_key(std::uint8_t key, char upper_case_letter)
     return key == upper_case_letter || key == upper_case_letter + CASE_DISTANCE;
 }
 
-// A byte from the caller, if one is waiting.
+// A key from the caller, if one is ready.
 bool get_remote_key(std::uint8_t& key)
 {
-    if (!comm_char_waiting())
-        return false;
-    key = comm_receive_char();
-    return true;
+    decode_caller_bytes();
+    return caller_input_take(caller_input, key);
 }
 
 // The caller has hung up: a local notice and the end of the run.

@@ -5,6 +5,11 @@
 #include <cstdint>
 #include <string>
 
+#include "doorcore/caller_input.h"
+
+// The decoder of the caller's keys, reset at door start-up.
+extern CallerInput caller_input;
+
 std::uint8_t get_key();
 std::uint8_t get_text_key();
 std::string read_line();

@@ -32,6 +32,8 @@ constexpr char LINE_FEED = 10;
 constexpr char CARRIAGE_RETURN = 13;
 constexpr std::string_view LINE_END = "\r\n";
 constexpr std::string_view RESET_SEQUENCE = "\x1b[0m";
+// ANSI-BBS terminals home the cursor on ESC[2J, xterm-type ones do not.
+constexpr std::string_view CLEAR_AND_HOME = "\x1b[2J\x1b[H";
 constexpr std::string_view LOCAL_SCREEN_OFF_TEXT = "Local screen mode turned off.";
 constexpr int NOTICE_TITLE_ROW = 10;
 constexpr int NOTICE_TEXT_ROW = 12;
@@ -278,7 +280,7 @@ void set_colour(int fore, int back)
 void clear_screen()
 {
     if (!door.local_mode)
-        send_raw("\x1b[2J");
+        send_raw(CLEAR_AND_HOME);
     if (door.local_screen_off) {
         set_local_fore(door.status_fore);
         set_local_back(door.status_back);

@@ -15,6 +15,7 @@
 #include "config/drop_file.h"
 #include "console/ansi_local.h"
 #include "console/environment.h"
+#include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "platform/host/clock.h"
@@ -110,6 +111,7 @@ void door_start(std::string_view control_file_name)
     if (!door.local_mode)
         comm_start();
     settle_graphics_mode();
+    caller_input_reset(caller_input, false);
     dv_aware = desqview_check();
     door.current_fore = door.normal_fore;
     door.current_back = door.normal_back;

@@ -16,6 +16,14 @@ enum GraphicsMode : std::uint8_t {
     GRAPHICS_RIP = 5,
 };
 
+// Whether the caller's terminal takes and sends UTF-8: found out at start-up,
+// or forced either way by the control file or the command line.
+enum Utf8Choice : std::uint8_t {
+    UTF8_DETECT,
+    UTF8_OFF,
+    UTF8_ON,
+};
+
 inline constexpr const char* program_title = "Rux Slab - Version 2.00";
 
 struct DoorState {
@@ -62,6 +70,8 @@ struct DoorState {
     bool last_key_remote = false;
     std::string stacked_input;
     std::uint16_t saved_text_mode = 3;
+    Utf8Choice utf8_choice = UTF8_DETECT;
+    bool caller_utf8 = false;  // the caller's side is translated to and from UTF-8
     PortTable port_table = BUILT_IN_PORT_TABLE;  // as the control file leaves it
 };
 

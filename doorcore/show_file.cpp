@@ -97,7 +97,7 @@ PromptAnswer ask_page_prompt()
     set_colour(15, 0);
     const std::uint8_t answer = get_key();
     write_text(std::string(PAGE_PROMPT_LENGTH, '\b'));
-    console_clear_to_eol();
+    clear_to_eol();
     if (is_letter_key(answer, 'S')) {
         return PromptAnswer::STOP;
     }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "comm/comm.h"
+#include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "platform/host/clock.h"
@@ -74,6 +75,7 @@ void fuzz_run(const std::function<void()>& part)
 {
     door = DoorState{};
     door_output = DoorOutputState{};
+    caller_input_reset(caller_input, false);
     comm = CommState{};
     door.local_mode = true;
     refills = 0;

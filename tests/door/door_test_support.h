@@ -14,6 +14,7 @@
 
 #include "comm/comm.h"
 #include "console/ansi_local.h"
+#include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
@@ -91,6 +92,7 @@ inline void reset_door_globals()
 {
     door = DoorState{};
     door_output = DoorOutputState{};
+    caller_input_reset(caller_input, false);
     comm = CommState{};
     ansi_local = AnsiLocalState{};
 }

@@ -157,6 +157,18 @@ TEST_F(DoorInputTest, KeyWaitingLooksAtBothSides)
     EXPECT_FALSE(key_waiting());
 }
 
+TEST_F(DoorInputTest, KeyWaitingSeesKeysNotTheBytesOfASequence)
+{
+    connect_caller();
+    caller->type("\x1b[A\x1bO");
+    release_time_slice();
+    EXPECT_FALSE(key_waiting());
+    caller->type("Px");
+    release_time_slice();
+    EXPECT_TRUE(key_waiting());
+    EXPECT_EQ(get_key(), 'x');
+}
+
 TEST_F(DoorInputTest, CarrierLossDuringAWaitEndsTheRun)
 {
     connect_caller();

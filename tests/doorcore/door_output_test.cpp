@@ -155,7 +155,7 @@ TEST_F(DoorOutputTest, CursorAndClearSequences)
     EXPECT_EQ(screen_row(3), "    ab");
 
     clear_screen();
-    EXPECT_EQ(caller->received(), std::string(ESC) + "[2J");
+    EXPECT_EQ(caller->received(), std::string(ESC) + "[2J" + std::string(ESC) + "[H");
     EXPECT_EQ(screen_row(3), "");
 }
 
@@ -195,7 +195,7 @@ TEST_F(DoorOutputTest, LocalScreenOffShowsOnlyTheNotice)
     write_line("Caller text");
     write_text("more");
     set_colour(14, 4);
-    EXPECT_EQ(caller->received(), std::string(ESC) + "[2JCaller text\r\nmore" + std::string(ESC) +
+    EXPECT_EQ(caller->received(), std::string(ESC) + "[2J" + std::string(ESC) + "[HCaller text\r\nmore" + std::string(ESC) +
                                       "[1;33;41m");
     for (int row = 1; row <= SCREEN_ROWS - 1; ++row) {
         SCOPED_TRACE(row);

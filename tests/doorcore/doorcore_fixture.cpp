@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "comm/uart_driver.h"
+#include "doorcore/door_input.h"
 #include "platform/host/host_wait.h"
 
 // Program-start state, a headless console in the door's text window, and a
@@ -13,6 +14,7 @@ DoorcoreTest::DoorcoreTest()
 {
     door = DoorState{};
     door_output = DoorOutputState{};
+    caller_input_reset(caller_input, false);
     uart_reset_slots();
     comm_reset_defaults();
     dv_aware = false;
@@ -39,6 +41,7 @@ DoorcoreTest::~DoorcoreTest()
     comm = CommState{};
     door = DoorState{};
     door_output = DoorOutputState{};
+    caller_input_reset(caller_input, false);
     dv_aware = false;
 }
 

@@ -96,7 +96,7 @@ TEST_F(ShowFile, PromptIsTakenBackWithThirtyEightBackspaces)
     EXPECT_EQ(trimmed(console_row_text(22)), "line 23");
 }
 
-TEST_F(ShowFile, CallerGetsTheFileThePromptAndItsBackspaces)
+TEST_F(ShowFile, CallerGetsTheFileThePromptAndItsErasure)
 {
     make_node_file("PLAIN.TXT", numbered_lines(24));
     door_test::CallerLine caller;
@@ -106,7 +106,8 @@ TEST_F(ShowFile, CallerGetsTheFileThePromptAndItsBackspaces)
         "\x1b[36m       [\x1b[1;33mC\x1b[0;36m]ontinue,[\x1b[1;33mS\x1b[0;36m]top,["
         "\x1b[1;33mN\x1b[0;36m]on-stop ? \x1b[1;37m";
     EXPECT_EQ(caller.received(),
-              numbered_lines(23) + prompt + std::string(38, '\b') + "line 24\r\n" + "\x1b[0m");
+              numbered_lines(23) + prompt + std::string(38, '\b') + "\x1b[K" + "line 24\r\n" +
+                  "\x1b[0m");
 }
 
 TEST_F(ShowFile, StopEndsTheDisplayAndResetsTheColour)
