@@ -12,9 +12,11 @@
 //   (the door itself) never holds the master open and hang-up is real.
 // - Like the ANSI driver of a PC, the terminal homes the cursor when it
 //   clears the screen (ESC[2J), which an xterm-like libvterm does not; a
-//   sequence split between two reads is held back until it is whole.
+//   sequence split between two reads is held back until it is whole. A test
+//   may make it an xterm-type terminal instead, or a UTF-8 one.
 // - libvterm's answers (device attributes and the like) go back to the door
-//   as a real terminal's would; it does not answer the RIP query.
+//   as a real terminal's would (a cursor-position report among them); it
+//   does not answer the RIP query.
 #include "tests/support/caller_line.h"
 
 #include <fcntl.h>
@@ -36,10 +38,13 @@ constexpr unsigned char FIRST_HIGH_BYTE = 0x80;
 constexpr std::string_view CLEAR_SCREEN = "\x1b[2J";
 constexpr std::string_view CURSOR_HOME = "\x1b[H";
 
-// The door's bytes as the PC terminal shows them, in UTF-8 for libvterm,
-// the cursor homed after every clear.
-std::string as_terminal_input(std::string_view bytes)
+// The door's bytes as the terminal shows them, in UTF-8 for libvterm: a PC
+// terminal's glyphs unless the terminal is UTF-8 itself, the cursor homed
+// after every clear on an ANSI-BBS terminal.
+std::string as_terminal_input(std::string_view bytes, CallerTerminal terminal)
 {
+    if (terminal == CallerTerminal::UTF8_XTERM)
+        return std::string(bytes);
     std::string text;
     for (std::size_t i = 0; i < bytes.size(); ++i) {
         auto byte = static_cast<unsigned char>(bytes[i]);
@@ -47,7 +52,7 @@ std::string as_terminal_input(std::string_view bytes)
             text.push_back(static_cast<char>(byte));
         else
             append_utf8(text, code_page_437_glyph(byte));
-        if (bytes.substr(0, i + 1).ends_with(CLEAR_SCREEN))
+        if (terminal == CallerTerminal::ANSI_BBS && bytes.substr(0, i + 1).ends_with(CLEAR_SCREEN))
             text += CURSOR_HOME;
     }
     return text;
@@ -94,11 +99,23 @@ const std::string& CallerLine::device() const
     return device_;
 }
 
+// The kind of terminal.
+void CallerLine::set_terminal(CallerTerminal terminal)
+{
+    terminal_ = terminal;
+}
+
 // Types bytes.
 void CallerLine::send(std::string_view bytes)
 {
     if (master_ >= 0)
         write_all(master_, bytes);
+}
+
+// A special key's sequence, sent by libvterm to the door.
+void CallerLine::send_key(TerminalKey key)
+{
+    screen_.press(key);
 }
 
 // Feeds what the door has sent into the terminal, waiting up to wait_ms.
@@ -117,7 +134,7 @@ bool CallerLine::take_output(int wait_ms)
     received_.append(buffer.data(), length);
     held_back_.append(buffer.data(), length);
     std::size_t whole = held_back_.size() - unfinished_clear_length(held_back_);
-    std::string text = as_terminal_input(std::string_view(held_back_).substr(0, whole));
+    std::string text = as_terminal_input(std::string_view(held_back_).substr(0, whole), terminal_);
     held_back_.erase(0, whole);
     screen_.feed(text);
     return true;

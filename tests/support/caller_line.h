@@ -14,6 +14,13 @@
 
 #include "tests/support/terminal_screen.h"
 
+// How the caller's terminal shows what the door sends.
+enum class CallerTerminal {
+    ANSI_BBS,    // a PC terminal: code page 437 glyphs, a clear homes the cursor
+    XTERM,       // code page 437 glyphs, a clear leaves the cursor where it is
+    UTF8_XTERM,  // UTF-8, a clear leaves the cursor where it is
+};
+
 class CallerLine {
 public:
     CallerLine();   // opens the pseudo-terminal and the caller's terminal
@@ -24,8 +31,14 @@ public:
     // The slave's path, for the door's control file.
     const std::string& device() const;
 
+    // The kind of terminal, before the door has sent anything (ANSI_BBS
+    // unless a test says otherwise).
+    void set_terminal(CallerTerminal terminal);
+
     // Types bytes as they are ("\r" for Enter).
     void send(std::string_view bytes);
+    // Presses a special key: the sequence an xterm sends for it.
+    void send_key(TerminalKey key);
 
     // True once the text is on the caller's screen (rows joined by "\n").
     bool wait_for_text(std::string_view text,
@@ -56,6 +69,7 @@ private:
     int slave_ = -1;
     std::string device_;
     std::string received_;
+    CallerTerminal terminal_ = CallerTerminal::ANSI_BBS;
     std::string held_back_;  // the start of a clear, until it is whole
     TerminalScreen screen_{&master_, false};
 };
