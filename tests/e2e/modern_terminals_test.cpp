@@ -35,6 +35,17 @@ protected:
         EXPECT_EQ(find_on_screen(sysop->screen_lines(), text).row, caller_row) << text;
         return caller_row;
     }
+
+    // "Y" to the line typed, "N" to another one, and Quit at the menu.
+    void accept_the_line_and_quit()
+    {
+        caller.send("Y");
+        ASSERT_TRUE(caller.wait_for_text(ANOTHER_PROMPT)) << screens(*sysop, caller);
+        caller.send("N");
+        ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
+        caller.send("Q");
+        EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    }
 };
 
 TEST_F(XtermCaller, ScreensStandAtTheirRowsAndCursorKeysDoNothingAtTheMenu)
@@ -58,12 +69,7 @@ TEST_F(XtermCaller, ScreensStandAtTheirRowsAndCursorKeysDoNothingAtTheMenu)
     EXPECT_EQ(row_on_both_screens(ENTER_PROMPT), ENTER_PROMPT_ROW) << screens(*sysop, caller);
     caller.send("\x1b[Aok\x1b[D\r");
     ASSERT_TRUE(caller.wait_for_text(OKAY_PROMPT)) << screens(*sysop, caller);
-    caller.send("Y");
-    ASSERT_TRUE(caller.wait_for_text(ANOTHER_PROMPT)) << screens(*sysop, caller);
-    caller.send("N");
-    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
-    caller.send("Q");
-    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    accept_the_line_and_quit();
     EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, "ok"}));
 }
 
@@ -76,12 +82,7 @@ TEST_F(XtermCaller, DeleteErasesAndCarriageReturnLineFeedAddsExactlyOneLine)
     ASSERT_TRUE(caller.wait_for_text(OKAY_PROMPT)) << screens(*sysop, caller);
     EXPECT_NE(caller.screen_text().find("   Hi there\n"), std::string::npos)
         << screens(*sysop, caller);
-    caller.send("Y");
-    ASSERT_TRUE(caller.wait_for_text(ANOTHER_PROMPT)) << screens(*sysop, caller);
-    caller.send("N");
-    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
-    caller.send("Q");
-    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    accept_the_line_and_quit();
 
     EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, "Hi there"}));
     EXPECT_EQ(node_file(ASCII_LAST_LINE), dos_lines({"Hi there"}));
