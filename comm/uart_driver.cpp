@@ -16,6 +16,12 @@
 //   character time-out) are served as their plain causes and never stall it.
 // - The waiting loops wait for the hardware (wait_for_interrupt) instead of
 //   spinning on the flags.
+// - RTS is the input's flow control: the handler lowers it before it reads
+//   the byte that fills the input ring, and the main line raises it again as
+//   soon as a read makes room, so a byte is never received while the ring
+//   cannot take it; the modem (the host line) holds the rest. The ring still
+//   drops a byte that comes while it is full, but only a line that ignores
+//   RTS can bring one.
 #include "comm/uart_driver.h"
 
 #include <algorithm>
@@ -237,9 +243,36 @@ void serve_line_status(UartPortSlot& slot)
     retrigger_transmit(slot);
 }
 
-// 04h: a received byte into the input ring, dropped when it is full.
+// The number of bytes in the input ring.
+std::uint16_t input_count(const UartPortSlot& slot)
+{
+    if (slot.in_full)
+        return slot.in_size;
+    return static_cast<std::uint16_t>((slot.in_head + slot.in_size - slot.in_tail) % slot.in_size);
+}
+
+// RTS down: the line holds its next byte.
+void hold_input(UartPortSlot& slot)
+{
+    slot.input_held = true;
+    write_register(slot, UART_MODEM_CONTROL, MCR_OPEN & ~MCR_RTS);
+}
+
+// RTS up again once the ring has room.
+void release_input(UartPortSlot& slot)
+{
+    if (!slot.input_held || slot.in_full)
+        return;
+    slot.input_held = false;
+    write_register(slot, UART_MODEM_CONTROL, MCR_OPEN);
+}
+
+// 04h: a received byte into the input ring, dropped when it is full; the
+// byte that fills the ring first holds the line.
 void serve_received_data(UartPortSlot& slot)
 {
+    if (input_count(slot) + 1 >= slot.in_size && !slot.input_held)
+        hold_input(slot);
     std::uint8_t byte = read_register(slot, UART_DATA);
     if (!slot.in_full) {
         slot.in_head = static_cast<std::uint16_t>((slot.in_head + 1) % slot.in_size);
@@ -349,6 +382,7 @@ bool uart_open(std::uint8_t port, std::uint16_t in_size, std::uint16_t out_size)
     slot.out_size = out_size;
     slot.in_buffer.assign(in_size, 0);
     slot.out_buffer.assign(out_size, 0);
+    slot.input_held = false;
     slot.open = true;
     return true;
 }
@@ -401,6 +435,7 @@ void uart_set_line(std::uint8_t port, std::uint32_t rate, std::uint8_t data_bits
     write_register(*slot, UART_LINE_CONTROL, read_register(*slot, UART_LINE_CONTROL) & ~LCR_DLAB);
     clear_pending_conditions(*slot);
     write_register(*slot, UART_MODEM_CONTROL, MCR_OPEN);
+    slot->input_held = false;
     uart_purge(port, 'B');
     send_end_of_interrupt(high_irq);
 }
@@ -418,6 +453,7 @@ void uart_purge(std::uint8_t port, char which)
         slot->in_full = false;
         slot->in_empty = true;
         clear_pending_conditions(*slot);
+        release_input(*slot);
     }
     if (letter == 'O' || letter == 'B') {
         slot->out_head = slot->out_tail = 0;
@@ -453,6 +489,7 @@ std::uint8_t uart_read(std::uint8_t port)
     std::uint8_t byte = slot->in_buffer[slot->in_tail];
     slot->in_full = false;
     slot->in_empty = slot->in_tail == slot->in_head;
+    release_input(*slot);
     return byte;
 }
 

@@ -25,6 +25,7 @@ struct UartPortSlot {
     bool in_full = false;
     bool out_empty = true;
     bool out_full = false;
+    bool input_held = false;  // RTS lowered: the ring has no room beyond the byte in hand
 };
 
 void uart_reset_slots();

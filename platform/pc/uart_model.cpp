@@ -57,11 +57,12 @@ bool divisor_latch(const UartModel& uart)
     return (uart.line_control & LCR_DLAB) != 0;
 }
 
-// Moves the next waiting host byte into an empty receiver.
+// Moves the next waiting host byte into an empty receiver while RTS asks
+// for more.
 void fill_receiver(UartModel& uart)
 {
-    if ((uart.line_status & LSR_DATA_READY) != 0 || uart.line == nullptr ||
-        !uart.line->input_waiting())
+    if ((uart.line_status & LSR_DATA_READY) != 0 || (uart.modem_control & MCR_RTS) == 0 ||
+        uart.line == nullptr || !uart.line->input_waiting())
         return;
     uart.receiver = uart.line->take_input();
     uart.line_status |= LSR_DATA_READY;
@@ -205,6 +206,7 @@ void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
         break;
     case UART_MODEM_CONTROL:
         uart.modem_control = value & MCR_WRITABLE;
+        fill_receiver(uart);
         break;
     case UART_SCRATCH:
         uart.scratch = value;

@@ -17,7 +17,10 @@
 // UART sees no carrier and no CTS, as a port with nothing plugged in. A byte
 // written to THR goes to the line at once, so THR empties at once; the
 // receiver is refilled from the line's host-side buffer as RBR is read, so
-// it never overruns. Loopback is not modelled: the programs never set it.
+// it never overruns, and only while RTS is raised: the line stands for a
+// modem with hardware flow control, which keeps what the driver is not ready
+// for (and the host behind it holds back the sender) instead of losing it.
+// Loopback is not modelled: the programs never set it.
 #pragma once
 
 #include <cstdint>

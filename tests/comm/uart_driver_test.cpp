@@ -41,16 +41,31 @@ protected:
     ScriptedLine* line = nullptr;
 };
 
-TEST_F(UartDriverTest, InputRingTakes2048BytesAndDropsThe2049th)
+// A full ring lowers RTS, so what it cannot take stays in the line and comes
+// in as reads make room: nothing is lost, whatever the size of the burst.
+TEST_F(UartDriverTest, InputRingTakes2048BytesAndTheLineKeepsTheRest)
 {
-    std::string text = pattern(2049);
+    std::string text = pattern(10000);
     line->arrive(text);
     EXPECT_TRUE(uart_slot(1).in_full);
     EXPECT_TRUE(uart_char_waiting(1));  // a full ring counts as waiting
-    EXPECT_EQ(read_all(), text.substr(0, 2048));
+    EXPECT_EQ(line->input.size(), 10000u - 2048u);
+    EXPECT_EQ(com_ports_uart(1).modem_control & MCR_RTS, 0);
+    EXPECT_EQ(read_all(), text);
     EXPECT_TRUE(uart_slot(1).in_empty);
+    EXPECT_NE(com_ports_uart(1).modem_control & MCR_RTS, 0);
     line->arrive("n");
     EXPECT_EQ(read_all(), "n");
+}
+
+// A ring of one byte still loses nothing: RTS goes down before each byte.
+TEST_F(UartDriverTest, OneByteRingTakesABurstByteByByte)
+{
+    uart_close(1);
+    ASSERT_TRUE(uart_open(1, 1, 16));
+    uart_set_line(1, 38400, 8, 'N', 1);
+    line->arrive("burst");
+    EXPECT_EQ(read_all(), "burst");
 }
 
 TEST_F(UartDriverTest, ReadOnEmptyRingAnswersZeroAndChangesNothing)

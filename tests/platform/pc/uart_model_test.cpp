@@ -14,6 +14,7 @@ protected:
     {
         uart_model_attach(uart, &line);
         line.set_listener([this] { uart_model_line_event(uart); });
+        write(UART_MODEM_CONTROL, MCR_DTR | MCR_RTS);
     }
 
     std::uint8_t read(std::uint16_t offset) { return uart_model_read(uart, offset); }
@@ -115,6 +116,27 @@ TEST_F(UartModelTest, ReadingRbrTakesBytesInOrderAndClearsDataReady)
     EXPECT_EQ(read(UART_DATA), 'b');
     EXPECT_EQ(read(UART_LINE_STATUS) & LSR_DATA_READY, 0);
     EXPECT_EQ(read(UART_INTERRUPT_ID), IIR_NO_INTERRUPT);
+}
+
+// RTS is the flow control towards the line: while it is low the line keeps
+// its bytes (a byte already in RBR stays readable), and raising it brings
+// the next one in.
+TEST_F(UartModelTest, ReceiverTakesFromTheLineOnlyWhileRtsIsRaised)
+{
+    write(UART_INTERRUPT_ENABLE, IER_RECEIVED_DATA);
+    write(UART_MODEM_CONTROL, MCR_DTR);
+    line.arrive("abc");
+    EXPECT_EQ(read(UART_LINE_STATUS) & LSR_DATA_READY, 0);
+    EXPECT_EQ(line.input.size(), 3u);
+    write(UART_MODEM_CONTROL, MCR_DTR | MCR_RTS);
+    EXPECT_EQ(uart.identification, IIR_RECEIVED_DATA);
+    write(UART_MODEM_CONTROL, MCR_DTR);
+    EXPECT_EQ(read(UART_DATA), 'a');
+    EXPECT_EQ(read(UART_LINE_STATUS) & LSR_DATA_READY, 0);
+    EXPECT_EQ(line.input.size(), 2u);
+    write(UART_MODEM_CONTROL, MCR_DTR | MCR_RTS);
+    EXPECT_EQ(read(UART_DATA), 'b');
+    EXPECT_EQ(read(UART_DATA), 'c');
 }
 
 TEST_F(UartModelTest, Out2GatesTheInterruptLine)
