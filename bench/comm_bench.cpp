@@ -41,6 +41,7 @@
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
 #include "platform/host/host_wait.h"
+#include "platform/pc/com_ports.h"
 #include "platform/pc/port_bus.h"
 #include "platform/process/process.h"
 

@@ -57,14 +57,24 @@ void blank_row(int row, int from, int to)
         screen.at(column, row) = {' ', screen.attribute};
 }
 
-// Moves the window's rows up by one and blanks its last row.
+// Moves the window's rows up by one and blanks its last row: one block move
+// when the window spans whole rows, a move per row otherwise.
 void scroll_window_up()
 {
     ScreenModel& screen = console.screen;
     const TextWindow& window = screen.window;
-    for (int row = window.top; row < window.bottom; ++row)
-        for (int column = window.left; column <= window.right; ++column)
-            screen.at(column, row) = screen.at(column, row + 1);
+    if (window.top < window.bottom) {
+        int width = window.right - window.left + 1;
+        if (width == SCREEN_COLUMNS) {
+            Cell* first = &screen.at(1, window.top);
+            std::copy(first + SCREEN_COLUMNS, &screen.at(1, window.bottom) + SCREEN_COLUMNS, first);
+        } else {
+            for (int row = window.top; row < window.bottom; ++row) {
+                Cell* from = &screen.at(window.left, row + 1);
+                std::copy(from, from + width, &screen.at(window.left, row));
+            }
+        }
+    }
     blank_row(window.bottom, window.left, window.right);
 }
 

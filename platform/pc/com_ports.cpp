@@ -1,5 +1,6 @@
-// The COM port wiring of the emulated PC. Deliberate choices: lines open
-// lazily, so an unused COM port never opens its tty; a failed open is not
+// The COM port wiring of the emulated PC. Each UART is a device on the port
+// bus at its base address; the IRQ line is driven again only when a UART's
+// interrupt output changes. Deliberate choices: lines open lazily, so an unused COM port never opens its tty; a failed open is not
 // retried, so polling a dead port costs no system call; two UARTs on one IRQ
 // drive its line together (wired OR); at an address two ports share, the
 // lower COM number answers; a released line is replaced by one that drops
@@ -75,10 +76,13 @@ std::array<ComPort, COM_PORT_COUNT> make_standard_ports()
     return ports;
 }
 
+void map_ports();
+
 // Never destroyed: lines are closed by com_ports_release, not at static
 // destruction, whose order against the host wait's registry is unknown.
 std::array<ComPort, COM_PORT_COUNT>& com_ports =
     *new std::array<ComPort, COM_PORT_COUNT>(make_standard_ports());
+[[maybe_unused]] const bool ports_on_bus = (map_ports(), true);
 
 // COM 1..4.
 bool valid_com_number(int com_number)
@@ -137,8 +141,6 @@ void on_uart_line_event(int index)
 void attach_to_uart(int index)
 {
     ComPort& port = com_ports[index];
-    if (port.owner != LineOwner::NONE || port.state == LineState::FAILED)
-        return;
     HostLine* line = open_line(index);
     if (line == nullptr)
         return;
@@ -146,6 +148,52 @@ void attach_to_uart(int index)
     line->set_listener([index] { on_uart_line_event(index); });
     uart_model_attach(port.uart, line);
     update_irq(port.irq);
+}
+
+// The index of a port of the array.
+int index_of(const ComPort& port)
+{
+    return static_cast<int>(&port - com_ports.data());
+}
+
+// Before a register access: the UART takes its line when it has none yet.
+void touch(ComPort& port)
+{
+    if (port.owner == LineOwner::NONE && port.state != LineState::FAILED)
+        attach_to_uart(index_of(port));
+}
+
+// A register read on the bus; the IRQ line follows a changed output.
+std::uint8_t uart_port_read(void* state, std::uint16_t address)
+{
+    ComPort& port = *static_cast<ComPort*>(state);
+    touch(port);
+    bool was_up = port.uart.interrupt_output;
+    std::uint8_t value = uart_model_read(port.uart, address - port.base);
+    if (port.uart.interrupt_output != was_up)
+        update_irq(port.irq);
+    return value;
+}
+
+// A register write on the bus; the IRQ line follows a changed output.
+void uart_port_write(void* state, std::uint16_t address, std::uint8_t value)
+{
+    ComPort& port = *static_cast<ComPort*>(state);
+    touch(port);
+    bool was_up = port.uart.interrupt_output;
+    uart_model_write(port.uart, address - port.base, value);
+    if (port.uart.interrupt_output != was_up)
+        update_irq(port.irq);
+}
+
+// Puts every UART on the bus at its base; at a shared address the lower
+// COM number answers, as it attaches first.
+void map_ports()
+{
+    for (ComPort& port : com_ports)
+        port_bus_detach(&port);
+    for (ComPort& port : com_ports)
+        port_bus_attach(port.base, UART_REGISTER_COUNT, {uart_port_read, uart_port_write, &port});
 }
 
 // The COM port whose UART answers at an address, or -1.
@@ -188,6 +236,7 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
     port.device = device;
     port.socket_mode = socket_mode;
     update_irq(old_irq);
+    map_ports();
 }
 
 // The PC as it left the factory.
@@ -195,8 +244,17 @@ void com_ports_reset()
 {
     com_ports_release();
     com_ports = make_standard_ports();
+    map_ports();
     for (const StandardPort& port : STANDARD_PORTS)
         update_irq(port.irq);
+}
+
+// The PC after the BIOS.
+void pc_reset()
+{
+    com_ports_reset();
+    pic_reset();
+    port_bus_reset();
 }
 
 // Every line flushed and closed; an open one leaves its stand-in behind.
@@ -219,11 +277,7 @@ std::optional<std::uint8_t> com_ports_read(std::uint16_t address)
     int index = port_at(address);
     if (index < 0)
         return std::nullopt;
-    attach_to_uart(index);
-    ComPort& port = com_ports[index];
-    std::uint8_t value = uart_model_read(port.uart, address - port.base);
-    update_irq(port.irq);
-    return value;
+    return uart_port_read(&com_ports[index], address);
 }
 
 // A UART register write.
@@ -232,10 +286,7 @@ bool com_ports_write(std::uint16_t address, std::uint8_t value)
     int index = port_at(address);
     if (index < 0)
         return false;
-    attach_to_uart(index);
-    ComPort& port = com_ports[index];
-    uart_model_write(port.uart, address - port.base, value);
-    update_irq(port.irq);
+    uart_port_write(&com_ports[index], address, value);
     return true;
 }
 

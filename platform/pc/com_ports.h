@@ -29,6 +29,9 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
                     SocketMode socket_mode = SocketMode::TELNET);
 // Standard wiring, every line closed, fresh UARTs.
 void com_ports_reset();
+// The whole PC as after the BIOS: controllers, vectors, COM ports, lines
+// closed, interrupts enabled. For program start and tests.
+void pc_reset();
 // Flushes and closes every line; the wiring stays. A port whose line was
 // open drops what it is given from then on, until it is wired again.
 void com_ports_release();

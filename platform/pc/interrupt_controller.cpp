@@ -1,4 +1,6 @@
-// The 8259 pair. Each controller keeps its line levels so that it sees
+// The 8259 pair. The master's request output is kept as a flag, updated by
+// every operation that changes either controller, so that the processor's
+// test before each port access is one load. Each controller keeps its line levels so that it sees
 // edges; the slave's output is itself a line into the master's IRQ 2 and goes
 // through the same edge rule. Commands other than the non-specific end of
 // interrupt (initialisation words, specific EOI, polls) are not needed by
@@ -46,8 +48,9 @@ int deliverable(const Pic& pic)
     return request;
 }
 
-// Latches a rising edge, drops a request whose line fell.
-void set_line(Pic& pic, int irq, bool high)
+// Latches a rising edge, drops a request whose line fell; answers whether
+// the level changed.
+bool set_line(Pic& pic, int irq, bool high)
 {
     std::uint8_t bit = bit_of(irq);
     bool was_high = (pic.lines & bit) != 0;
@@ -56,6 +59,7 @@ void set_line(Pic& pic, int irq, bool high)
     if (!high)
         pic.request &= ~bit;
     pic.lines = high ? (pic.lines | bit) : (pic.lines & ~bit);
+    return high != was_high;
 }
 
 // The slave's output follows its deliverable request.
@@ -78,13 +82,22 @@ Pic& pic_at(std::uint16_t port)
     return (port == PIC_SLAVE_COMMAND || port == PIC_SLAVE_MASK) ? slave : master;
 }
 
+// The master's request output, after any change of either controller.
+void update_output()
+{
+    pic_interrupt_output = deliverable(master) >= 0;
+}
+
 }  // namespace
+
+bool pic_interrupt_output = false;
 
 // Back to the BIOS's state: no requests, nothing in service, boot masks.
 void pic_reset()
 {
     master = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_MASTER_MASK};
     slave = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_SLAVE_MASK};
+    update_output();
 }
 
 // True for the four controller ports.
@@ -110,6 +123,7 @@ void pic_write(std::uint16_t port, std::uint8_t value)
     else if (value == PIC_NON_SPECIFIC_EOI)
         end_of_interrupt(pic);
     update_cascade();
+    update_output();
 }
 
 // Sets the level of an IRQ line; a number above 15 is no line at all.
@@ -117,18 +131,13 @@ void pic_set_line(std::uint8_t irq, bool high)
 {
     if (irq >= IRQ_LINE_COUNT)
         return;
-    if (irq < IRQS_PER_CONTROLLER) {
-        set_line(master, irq, high);
+    bool changed = irq < IRQS_PER_CONTROLLER ? set_line(master, irq, high)
+                                             : set_line(slave, irq - IRQS_PER_CONTROLLER, high);
+    if (!changed)
         return;
-    }
-    set_line(slave, irq - IRQS_PER_CONTROLLER, high);
-    update_cascade();
-}
-
-// A request the processor would take when interrupts are enabled.
-bool pic_request_pending()
-{
-    return deliverable(master) >= 0;
+    if (irq >= IRQS_PER_CONTROLLER)
+        update_cascade();
+    update_output();
 }
 
 // The interrupt acknowledge cycle: the request goes in service and its
@@ -140,6 +149,7 @@ std::optional<std::uint8_t> pic_acknowledge()
         return std::nullopt;
     master.request &= ~bit_of(irq);
     master.in_service |= bit_of(irq);
+    update_output();
     if (irq != PIC_CASCADE_IRQ)
         return static_cast<std::uint8_t>(MASTER_VECTOR_BASE + irq);
     int slave_irq = deliverable(slave);
@@ -149,6 +159,7 @@ std::optional<std::uint8_t> pic_acknowledge()
     slave.in_service |= bit_of(slave_irq);
     // The cascade line follows the slave: no new request is pending there now.
     update_cascade();
+    update_output();
     return static_cast<std::uint8_t>(SLAVE_VECTOR_BASE + slave_irq);
 }
 

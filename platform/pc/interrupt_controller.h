@@ -36,8 +36,13 @@ void pic_write(std::uint16_t port, std::uint8_t value);
 // The level of IRQ line 0..15.
 void pic_set_line(std::uint8_t irq, bool high);
 
-// A request waits that the processor would take now.
-bool pic_request_pending();
+// A request waits that the processor would take now (the master's output,
+// kept by every operation above; read on every port access).
+extern bool pic_interrupt_output;
+inline bool pic_request_pending()
+{
+    return pic_interrupt_output;
+}
 // Takes the waiting request (marks it in service) and answers its vector.
 std::optional<std::uint8_t> pic_acknowledge();
 

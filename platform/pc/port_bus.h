@@ -1,6 +1,11 @@
 // The I/O port bus, the interrupt vector table and the interrupt flag of the
 // emulated PC.
 //
+// The bus is one flat table indexed by port: each address names the device
+// that answers there, and a device is a plain struct of read and write
+// handlers over its own state. The bus knows no device; the 8259s and the
+// UARTs attach themselves.
+//
 // Hardware interrupts are delivered on the main line, single-threaded and
 // deterministic: whenever interrupts are enabled and an 8259 has a request,
 // at the points where the program enables interrupts, reads or writes a
@@ -13,6 +18,19 @@
 
 // An interrupt service routine. The vector table holds them.
 using InterruptHandler = void (*)();
+
+// A device on the bus: its handlers get the device's state and the port.
+struct PortDevice {
+    std::uint8_t (*read)(void* state, std::uint16_t port) = nullptr;
+    void (*write)(void* state, std::uint16_t port, std::uint8_t value) = nullptr;
+    void* state = nullptr;
+};
+
+// Puts the device at ports first..first + count - 1, wherever no other
+// device answers already (the first to attach keeps a shared address).
+void port_bus_attach(std::uint16_t first, std::uint16_t count, PortDevice device);
+// Takes the device with that state off every port.
+void port_bus_detach(const void* state);
 
 // Port input and output. An address with nothing on it reads FFh.
 std::uint8_t port_in(std::uint16_t port);
@@ -34,6 +52,5 @@ void deliver_interrupts();
 // when none was, the host is given a moment to bring news.
 void wait_for_interrupt();
 
-// The whole PC as after the BIOS: controllers, vectors, COM ports, lines
-// closed, interrupts enabled. For program start and tests.
-void pc_reset();
+// The processor as after the BIOS: empty vectors, interrupts enabled.
+void port_bus_reset();

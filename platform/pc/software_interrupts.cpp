@@ -92,20 +92,20 @@ void multiplex(Registers& registers)
     }
 }
 
-struct InterruptService {
-    std::uint8_t number;
-    void (*serve)(Registers&);
-};
+using InterruptService = void (*)(Registers&);
 
-constexpr std::array<InterruptService, 7> INTERRUPT_SERVICES = {{
-    {0x10, video_services},
-    {0x11, equipment_list},
-    {0x14, fossil_model_interrupt},
-    {0x15, system_services},
-    {0x21, dos_services},
-    {0x28, dos_idle},
-    {0x2F, multiplex},
-}};
+// The services by interrupt number; an empty entry is an absent service.
+constexpr std::array<InterruptService, 256> INTERRUPT_SERVICES = [] {
+    std::array<InterruptService, 256> services{};
+    services[0x10] = video_services;
+    services[0x11] = equipment_list;
+    services[0x14] = fossil_model_interrupt;
+    services[0x15] = system_services;
+    services[0x21] = dos_services;
+    services[0x28] = dos_idle;
+    services[0x2F] = multiplex;
+    return services;
+}();
 
 }  // namespace
 
@@ -114,9 +114,8 @@ void software_interrupt(std::uint8_t number, Registers& registers)
 {
     if (interrupt_hook && interrupt_hook(number, registers))
         return;
-    for (const InterruptService& service : INTERRUPT_SERVICES)
-        if (service.number == number)
-            service.serve(registers);
+    if (InterruptService serve = INTERRUPT_SERVICES[number])
+        serve(registers);
 }
 
 // Puts a test's hook in front of the services.

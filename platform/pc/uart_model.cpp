@@ -1,9 +1,11 @@
-// The 8250/16450 register model. The identification is a priority table
-// walked in order; each access ends in uart_model_recompute, the one place
-// that decides what the chip reports and whether its interrupt line is up.
+// The 8250/16450 register model. The identification is a table indexed by
+// the enabled pending conditions, built once from their priority order; each
+// access ends in uart_model_recompute, the one place that decides what the
+// chip reports and whether its interrupt line is up.
 #include "platform/pc/uart_model.h"
 
 #include <array>
+#include <utility>
 
 #include "platform/host/host_line.h"
 
@@ -13,43 +15,50 @@ constexpr std::uint16_t DIVISOR_LOW_BYTE = 0x00FF;
 constexpr std::uint16_t DIVISOR_HIGH_BYTE = 0xFF00;
 constexpr int BITS_PER_BYTE = 8;
 
-// A line error waits to be reported.
-bool line_status_condition(const UartModel& uart)
+// The identification for each set of enabled pending conditions (as IER
+// bits), by priority: line status > received data > THR empty > modem status.
+constexpr std::array<std::uint8_t, IER_ALL + 1> IDENTIFICATION_BY_CONDITIONS = [] {
+    constexpr std::array<std::pair<std::uint8_t, std::uint8_t>, 4> PRIORITY = {{
+        {IER_LINE_STATUS, IIR_LINE_STATUS},
+        {IER_RECEIVED_DATA, IIR_RECEIVED_DATA},
+        {IER_THR_EMPTY, IIR_THR_EMPTY},
+        {IER_MODEM_STATUS, IIR_MODEM_STATUS},
+    }};
+    std::array<std::uint8_t, IER_ALL + 1> table{};
+    for (std::size_t conditions = 0; conditions < table.size(); ++conditions) {
+        table[conditions] = IIR_NO_INTERRUPT;
+        for (auto [enable_bit, identification] : PRIORITY) {
+            if (conditions & enable_bit) {
+                table[conditions] = identification;
+                break;
+            }
+        }
+    }
+    return table;
+}();
+
+// The pending conditions, as the IER bits that would enable them.
+std::uint8_t pending_conditions(const UartModel& uart)
 {
-    return uart.line_status_pending;
+    std::uint8_t conditions = 0;
+    if (uart.line_status_pending)
+        conditions |= IER_LINE_STATUS;
+    if (uart.line_status & LSR_DATA_READY)
+        conditions |= IER_RECEIVED_DATA;
+    if (uart.thr_empty_pending)
+        conditions |= IER_THR_EMPTY;
+    if (uart.modem_status & MSR_DELTAS)
+        conditions |= IER_MODEM_STATUS;
+    return conditions;
 }
 
-// The receiver holds a byte.
-bool received_data_condition(const UartModel& uart)
+// The identification by priority, and the line to the 8259.
+inline void recompute(UartModel& uart)
 {
-    return (uart.line_status & LSR_DATA_READY) != 0;
+    std::uint8_t enabled = pending_conditions(uart) & uart.interrupt_enable;
+    uart.identification = IDENTIFICATION_BY_CONDITIONS[enabled];
+    uart.interrupt_output = enabled != 0 && (uart.modem_control & MCR_OUT2) != 0;
 }
-
-// THR empty waits to be reported.
-bool thr_empty_condition(const UartModel& uart)
-{
-    return uart.thr_empty_pending;
-}
-
-// A modem line has changed since MSR was read.
-bool modem_status_condition(const UartModel& uart)
-{
-    return (uart.modem_status & MSR_DELTAS) != 0;
-}
-
-struct InterruptSource {
-    std::uint8_t enable_bit;
-    std::uint8_t identification;
-    bool (*pending)(const UartModel&);
-};
-
-// Highest priority first.
-constexpr std::array<InterruptSource, 4> INTERRUPT_SOURCES = {{
-    {IER_LINE_STATUS, IIR_LINE_STATUS, line_status_condition},
-    {IER_RECEIVED_DATA, IIR_RECEIVED_DATA, received_data_condition},
-    {IER_THR_EMPTY, IIR_THR_EMPTY, thr_empty_condition},
-    {IER_MODEM_STATUS, IIR_MODEM_STATUS, modem_status_condition},
-}};
 
 // DLAB is set: offsets 0 and 1 are the divisor.
 bool divisor_latch(const UartModel& uart)
@@ -225,7 +234,7 @@ void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
 {
     std::uint8_t value = read_register(uart, offset);
-    uart_model_recompute(uart);
+    recompute(uart);
     return value;
 }
 
@@ -233,7 +242,7 @@ std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
 void uart_model_write(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 {
     write_register(uart, offset, value);
-    uart_model_recompute(uart);
+    recompute(uart);
 }
 
 // Plugs a host line in (or pulls it out).
@@ -255,16 +264,8 @@ void uart_model_line_event(UartModel& uart)
     uart_model_recompute(uart);
 }
 
-// The identification by priority, and the line to the 8259.
+// Recomputes the identification and the interrupt output.
 void uart_model_recompute(UartModel& uart)
 {
-    uart.identification = IIR_NO_INTERRUPT;
-    for (const InterruptSource& source : INTERRUPT_SOURCES) {
-        if ((uart.interrupt_enable & source.enable_bit) && source.pending(uart)) {
-            uart.identification = source.identification;
-            break;
-        }
-    }
-    uart.interrupt_output =
-        uart.identification != IIR_NO_INTERRUPT && (uart.modem_control & MCR_OUT2) != 0;
+    recompute(uart);
 }

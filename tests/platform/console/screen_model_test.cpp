@@ -198,6 +198,30 @@ TEST_F(ConsoleTest, VideoModeSwitchClearsTheScreen)
     EXPECT_EQ(console_attribute(), 0x07);
 }
 
+// The door's window spans whole rows, which scroll as one block: every row
+// moves up with its colours, and the status row below the window stays.
+TEST_F(ConsoleTest, FullWidthWindowScrollsWholeRowsAndLeavesTheRowBelow)
+{
+    console_put_cell(5, SCREEN_ROWS, {'S', 0x70});
+    console_set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS - 1);
+    for (int row = 1; row < SCREEN_ROWS; ++row) {
+        console_set_fore(row % 16);
+        console_write_text(std::string(SCREEN_COLUMNS, static_cast<char>('A' + row % 26)));
+    }
+    // The last write filled the window's last cell and scrolled once already.
+    console_write_text("\nz");
+    const ScreenModel& screen = console_screen();
+    for (int row = 1; row <= SCREEN_ROWS - 3; ++row) {
+        SCOPED_TRACE(row);
+        EXPECT_EQ(console_row_text(row), std::string(SCREEN_COLUMNS, static_cast<char>('A' + (row + 2) % 26)));
+        EXPECT_EQ(screen.at(SCREEN_COLUMNS, row).attribute, (row + 2) % 16);
+    }
+    EXPECT_EQ(console_row_text(SCREEN_ROWS - 2), std::string(SCREEN_COLUMNS, ' '));
+    EXPECT_EQ(console_row_text(SCREEN_ROWS - 1), "z" + std::string(SCREEN_COLUMNS - 1, ' '));
+    EXPECT_EQ(screen.at(5, SCREEN_ROWS).character, 'S');
+    EXPECT_EQ(screen.at(5, SCREEN_ROWS).attribute, 0x70);
+}
+
 TEST_F(ConsoleTest, CursorShapeBitFiveHides)
 {
     console_set_cursor_shape(0x20, 0x00);
