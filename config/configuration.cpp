@@ -18,6 +18,7 @@
 
 #include "comm/comm.h"
 #include "config/config_text.h"
+#include "config/ftn_keys.h"
 #include "config/number_conversion.h"
 #include "config/startup_error.h"
 #include "console/environment.h"
@@ -331,6 +332,9 @@ void apply_control_line(std::string_view text)
         return;
     }
     SettingLine line = parse_setting_line(text);
+    if (take_ftn_key(line.key, line.whole_rest)) {
+        return;
+    }
     for (const ControlKey& entry : CONTROL_KEYS) {
         if (entry.key == line.key) {
             entry.apply(line);
@@ -369,8 +373,10 @@ void read_configuration(std::string_view control_file_name)
     std::string name = suffixed_name(control_file_name, command_line.control_suffix);
     TextFile file;
     open_control_file(file, name);
+    start_ftn_keys();
     read_control_lines(file);
     text_close(file);
+    finish_ftn_keys();
     if (command_line.local_switch) {
         door.bbs_type = LOCAL_BBS_TYPE;
     }

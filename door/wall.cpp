@@ -11,9 +11,11 @@
 #include "door/wall.h"
 
 #include <array>
+#include <vector>
 
 #include "door/colour_codes.h"
 #include "door/main_flow.h"
+#include "door/wall_ftn.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "exitlog/exit_report.h"
@@ -132,11 +134,14 @@ void add_lines()
     WallWriters files;
     open_writers(files);
     std::string line;
+    std::vector<std::string> accepted_lines;
     while (ask_for_line(line) == LineAnswer::ACCEPTED) {
         store_line(files, line);
+        accepted_lines.push_back(line);
         if (!wants_another_line()) {
             break;
         }
     }
     close_writers(files);
+    send_lines_to_network(accepted_lines);
 }

@@ -12,6 +12,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
@@ -155,4 +156,24 @@ TodayDate today_date()
 bool file_exists(std::string_view name)
 {
     return dos_find_first(name.substr(0, MAX_NAME_LENGTH), DOS_ATTRIBUTE_ANY);
+}
+
+// A note for the sysop in ERROR.LOG that does not end the run: the entry's
+// start, the date line and the lines given. A log that cannot be written
+// loses the note, never the run.
+void note_in_error_log(const std::vector<std::string>& lines)
+{
+    TextFile log;
+    open_error_log(log);
+    if (log.mode != TextFile::Mode::OUTPUT)
+        return;
+    try {
+        write_entry_start(log);
+        text_write_line(log, date_line());
+        for (const std::string& line : lines)
+            text_write_line(log, line);
+        text_close(log);
+    } catch (const RuntimeError&) {
+        // The note is lost; the run it reports on goes on.
+    }
 }

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 enum ExitReason : std::int16_t {
     NORMAL_TERMINATION = 0,
@@ -25,3 +26,4 @@ struct TodayDate {
 };
 TodayDate today_date();
 bool file_exists(std::string_view name);
+void note_in_error_log(const std::vector<std::string>& lines);

@@ -1,0 +1,321 @@
+// The import.
+//
+// Deliberate: the outbound is read as a mailer reads it (busy flag first,
+// then the flow files' lines, their prefixes acted on only after a file's
+// lines are in the walls), so the tosser and binkd can share it with the
+// import. A message is skipped when it is the wall's own (its MSGID or
+// origin address is FTNADDRESS) or its MSGID is remembered; a packet's
+// password must match FTNPASSWORD when one is set, since the tosser writes
+// it into packets for the wall. Imported text is longer than a door line
+// only rarely; it is cut into further lines, each keeping its colour.
+#include "ftn/ftn_import.h"
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "door/colour_code_table.h"
+#include "ftn/bundle.h"
+#include "ftn/echomail_text.h"
+#include "ftn/flow_files.h"
+#include "ftn/ftn_text.h"
+#include "ftn/ibol_message.h"
+#include "ftn/msgid_memory.h"
+#include "ftn/packet_reader.h"
+#include "ftn/pipe_codes.h"
+
+namespace {
+
+constexpr std::size_t DOOR_LINE_LIMIT = 255;
+constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ULL;
+constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
+constexpr char ESCAPE = '\x1b';
+
+// What became of one file of the outbound.
+enum class FileResult { READ, BAD, NOT_HANDLED };
+
+// One run of the import: its settings, files and memory.
+struct ImportRun {
+    const FtnSettings& settings;
+    const ImportWalls& walls;
+    const FtnStateFiles& state;
+    std::ostream& errors;
+    MsgidMemory memory;
+    bool everything_read = true;
+    bool walls_failed = false;  // stops the import, the file left in place
+};
+
+// A door line as the door writes it into the ANSI wall.
+std::string ansi_wall_line(std::string_view coded_line)
+{
+    std::string line;
+    std::string_view rest = walk_colour_codes(
+        coded_line, [&line](std::string_view piece) { line += piece; },
+        [&line](const ColourCode& code) { line += ESCAPE + std::string(code.file_sequence); });
+    return line + std::string(rest);
+}
+
+// A stand-in MSGID for a message that has none, from its contents.
+std::string contents_msgid(const PackedMessage& message)
+{
+    std::uint64_t hash = FNV_OFFSET;
+    for (const std::string* field : {&message.from, &message.date_time, &message.text}) {
+        for (char character : *field) {
+            hash = (hash ^ static_cast<unsigned char>(character)) * FNV_PRIME;
+        }
+    }
+    std::ostringstream text;
+    text << "no-msgid " << std::hex << hash;
+    return text.str();
+}
+
+// A name from a body line: no codes, no control characters.
+std::string plain_name(std::string_view text)
+{
+    return strip_colour_codes(pipe_text_to_door_line(text));
+}
+
+// Whether the message was written by the wall itself.
+bool is_own_message(const FtnSettings& settings, const IncomingEchomail& echomail)
+{
+    return echomail.origin_address == settings.address || echomail.msgid_address == settings.address;
+}
+
+// The bytes of a file, or false.
+bool read_whole_file(const std::string& path, std::string& bytes)
+{
+    std::ifstream file(path, std::ios::binary);
+    if (!file) {
+        return false;
+    }
+    std::ostringstream contents;
+    contents << file.rdbuf();
+    bytes = contents.str();
+    return true;
+}
+
+// Adds a message's lines unless it is known; false when the walls could
+// not be written.
+bool import_message(ImportRun& run, const PackedMessage& message)
+{
+    std::optional<MessageLines> lines = imported_lines(run.settings, message);
+    if (!lines || is_remembered(run.memory, lines->msgid)) {
+        return true;
+    }
+    if (std::string error = append_message_lines(run.walls, run.state.journal, *lines); !error.empty()) {
+        run.errors << "ruxwall: " << error << "\n";
+        run.walls_failed = true;
+        return false;
+    }
+    if (!remember_msgid(run.memory, lines->msgid)) {
+        run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
+    }
+    return true;
+}
+
+// The messages of one packet; the error of the packet or of the walls.
+std::string import_packet(ImportRun& run, std::string_view bytes)
+{
+    PacketReading reading = read_packet(bytes);
+    if (reading.error.empty() && !run.settings.password.empty() &&
+        !equal_without_case(reading.packet.header.password, run.settings.password)) {
+        return "packet password does not match FTNPASSWORD";
+    }
+    for (const PackedMessage& message : reading.packet.messages) {
+        if (!import_message(run, message)) {
+            return "the walls cannot be written";
+        }
+    }
+    return reading.error;
+}
+
+// The messages of a packet or a bundle; the first error.
+std::string import_contents(ImportRun& run, std::string_view bytes)
+{
+    if (!is_zip_bundle(bytes)) {
+        return import_packet(run, bytes);
+    }
+    BundleReading bundle = read_zip_bundle(bytes);
+    for (const BundledPacket& packet : bundle.packets) {
+        if (std::string error = import_packet(run, packet.bytes); !error.empty()) {
+            return packet.name + ": " + error;
+        }
+    }
+    return bundle.error;
+}
+
+// Whether the bytes are an archive of a kind other than ZIP (ARC, LHA, ARJ,
+// RAR), which the import leaves alone.
+bool is_other_archive(std::string_view bytes)
+{
+    return bytes.starts_with("\x1a") || bytes.substr(2, 3) == "-lh" || bytes.starts_with("\x60\xea") ||
+           bytes.starts_with("Rar!");
+}
+
+// Reads one file of the outbound; a file that cannot be read is renamed
+// ".bad" and named.
+FileResult import_file(ImportRun& run, const std::string& path)
+{
+    std::string bytes;
+    if (!read_whole_file(path, bytes)) {
+        run.errors << "ruxwall: " << path << ": cannot be read\n";
+        return FileResult::NOT_HANDLED;
+    }
+    if (is_other_archive(bytes)) {
+        run.errors << "ruxwall: " << path << ": an archive other than ZIP, left in place\n";
+        return FileResult::NOT_HANDLED;
+    }
+    if (bytes.empty()) {
+        return FileResult::READ;
+    }
+    const std::string error = import_contents(run, bytes);
+    if (run.walls_failed) {
+        return FileResult::NOT_HANDLED;
+    }
+    if (error.empty()) {
+        return FileResult::READ;
+    }
+    std::error_code rename_error;
+    std::filesystem::rename(path, path + ".bad", rename_error);
+    run.errors << "ruxwall: " << path << ": " << error << (rename_error ? "" : "; kept as .bad") << "\n";
+    return FileResult::BAD;
+}
+
+// What the flow line's prefix asks once its file is read.
+void act_on_prefix(const FlowLine& line)
+{
+    std::error_code error;
+    if (line.prefix == FlowPrefix::DELETE) {
+        std::filesystem::remove(line.path, error);
+    } else if (line.prefix == FlowPrefix::TRUNCATE) {
+        std::filesystem::resize_file(line.path, 0, error);
+    }
+}
+
+// The lines of one flow file; the flow file removed when every line is
+// done, else rewritten with the done lines marked "~".
+void import_flow_file(ImportRun& run, const std::string& flow_file)
+{
+    std::string text;
+    read_whole_file(flow_file, text);
+    std::vector<FlowLine> lines = read_flow_lines(text);
+    bool all_done = true;
+    for (FlowLine& line : lines) {
+        if (line.prefix == FlowPrefix::DONE || run.walls_failed) {
+            all_done = all_done && line.prefix == FlowPrefix::DONE;
+            continue;
+        }
+        std::error_code error;
+        if (!std::filesystem::exists(line.path, error)) {
+            run.errors << "ruxwall: " << line.path << ": listed in " << flow_file << " but missing\n";
+        } else if (FileResult result = import_file(run, line.path); result == FileResult::NOT_HANDLED) {
+            all_done = false;
+            run.everything_read = false;
+            continue;
+        } else if (result == FileResult::BAD) {
+            run.everything_read = false;
+        } else {
+            act_on_prefix(line);
+        }
+        line.prefix = FlowPrefix::DONE;
+    }
+    std::error_code error;
+    if (all_done) {
+        std::filesystem::remove(flow_file, error);
+        return;
+    }
+    const std::string temporary = flow_file + ".new";
+    std::ofstream(temporary, std::ios::binary) << flow_file_text(lines);
+    std::filesystem::rename(temporary, flow_file, error);
+}
+
+// Every file of the address while its busy flag is held.
+void import_outbound(ImportRun& run, const std::string& base)
+{
+    const OutboundFiles files = outbound_files(base);
+    for (const std::string& packet : files.packets) {
+        if (run.walls_failed) {
+            return;
+        }
+        if (import_file(run, packet) == FileResult::READ) {
+            std::error_code error;
+            std::filesystem::remove(packet, error);
+        } else {
+            run.everything_read = false;
+        }
+    }
+    for (const std::string& flow_file : files.flow_files) {
+        import_flow_file(run, flow_file);
+    }
+}
+
+// A journal left by a killed import, finished and its MSGID remembered.
+bool finish_killed_import(ImportRun& run)
+{
+    std::string error;
+    const std::string msgid = finish_journal(run.walls, run.state.journal, error);
+    if (!error.empty()) {
+        run.errors << "ruxwall: " << error << "\n";
+        return false;
+    }
+    if (!msgid.empty()) {
+        remember_msgid(run.memory, msgid);
+    }
+    return true;
+}
+
+}  // namespace
+
+// The message's lines for the walls and the log.
+std::optional<MessageLines> imported_lines(const FtnSettings& settings, const PackedMessage& message)
+{
+    const IncomingEchomail echomail = read_echomail_text(message.text);
+    if (echomail.area != settings.area || !is_ibol_recipient(message.to) || is_own_message(settings, echomail)) {
+        return std::nullopt;
+    }
+    const std::optional<IbolMessage> ibol = read_ibol_body(echomail.body_lines);
+    if (!ibol) {
+        return std::nullopt;
+    }
+    MessageLines lines;
+    lines.msgid = echomail.msgid.empty() ? contents_msgid(message) : echomail.msgid;
+    const std::string who = plain_name(ibol->author) + " (" + plain_name(ibol->source) + ") : ";
+    for (const std::string& oneliner : ibol->oneliners) {
+        for (const std::string& piece : split_door_line(pipe_text_to_door_line(oneliner), DOOR_LINE_LIMIT)) {
+            const std::string plain = strip_colour_codes(piece);
+            if (plain.find_first_not_of(' ') == std::string::npos) {
+                continue;
+            }
+            lines.ansi.push_back(ansi_wall_line(piece));
+            lines.ascii.push_back(plain);
+            lines.log.push_back(who + plain);
+        }
+    }
+    if (lines.ascii.empty()) {
+        return std::nullopt;
+    }
+    return lines;
+}
+
+// The address's files, under its busy flag.
+bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state,
+                     std::ostream& errors)
+{
+    ImportRun run{settings, walls, state, errors, load_msgid_memory(state.memory)};
+    if (!finish_killed_import(run)) {
+        return false;
+    }
+    const std::string base = outbound_base(settings.outbound, settings.address);
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(base).parent_path(), error)) {
+        return true;
+    }
+    if (!take_busy_flag(base)) {
+        errors << "ruxwall: " << base << ".bsy: the outbound is busy for " << format_ftn_address(settings.address)
+               << "; try again later\n";
+        return false;
+    }
+    import_outbound(run, base);
+    drop_busy_flag(base);
+    return run.everything_read;
+}

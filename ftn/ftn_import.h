@@ -1,0 +1,23 @@
+// Taking the wall's mail in: the flow files of the wall's address in the
+// tosser's outbound, the packets and ZIP bundles they list, and the IBOL
+// messages of the area added to the walls and the log.
+#pragma once
+
+#include <ostream>
+#include <string_view>
+
+#include "ftn/ftn_export.h"
+#include "ftn/ftn_settings.h"
+#include "ftn/packet.h"
+#include "ftn/wall_append.h"
+
+// The lines a message adds to the walls and the log, or none when it is not
+// an IBOL message of the area from another system. A message without MSGID
+// is given one made from its contents, so it too is taken only once.
+std::optional<MessageLines> imported_lines(const FtnSettings& settings, const PackedMessage& message);
+
+// Imports the wall's mail. Every packet that cannot be read is renamed
+// ".bad" and named on errors, as is anything else that stops a file being
+// read; answers true when everything was read.
+bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state,
+                     std::ostream& errors);

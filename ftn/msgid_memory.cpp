@@ -1,0 +1,70 @@
+// The MSGID memory: a file of one MSGID a line, only appended to while an
+// import runs, and cut back to the newest MSGID_MEMORY_SIZE when it has
+// grown to twice that.
+#include "ftn/msgid_memory.h"
+
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "ftn/locked_file.h"
+
+namespace {
+
+// The lines of the text, LF-ended.
+std::vector<std::string> memory_lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+        lines.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+    return lines;
+}
+
+// The file replaced by the lines, written beside it and moved into place so
+// that a kill leaves the old file or the new one.
+void write_kept_lines(const std::string& path, const std::vector<std::string>& lines)
+{
+    const std::string replacement = path + ".new";
+    {
+        std::ofstream file(replacement, std::ios::binary | std::ios::trunc);
+        for (const std::string& line : lines) {
+            file << line << '\n';
+        }
+        if (!file.flush()) {
+            return;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(replacement, path, error);
+}
+
+}  // namespace
+
+// Reads the file, cutting it back when it has grown too long.
+MsgidMemory load_msgid_memory(const std::string& path)
+{
+    MsgidMemory memory{path, {}};
+    std::vector<std::string> lines = memory_lines(LockedFile(path).read_all());
+    if (lines.size() >= 2 * MSGID_MEMORY_SIZE) {
+        lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(MSGID_MEMORY_SIZE));
+        write_kept_lines(path, lines);
+    }
+    memory.known.insert(lines.begin(), lines.end());
+    return memory;
+}
+
+bool is_remembered(const MsgidMemory& memory, const std::string& msgid)
+{
+    return memory.known.contains(msgid);
+}
+
+// One more line in the file.
+bool remember_msgid(MsgidMemory& memory, const std::string& msgid)
+{
+    memory.known.insert(msgid);
+    LockedFile file(memory.path);
+    return file.is_open() && file.append(msgid + "\n");
+}

@@ -1,0 +1,187 @@
+// The import's appends to the walls and the log.
+//
+// Deliberate: the journal records each file's size before the message and
+// the lines meant for it. Finishing it looks for those lines, in order,
+// after that size, and appends only the ones missing, so a line is never
+// added twice even though other nodes may have appended behind it since.
+// Lines are appended whole, one write each, as the door appends them.
+#include "ftn/wall_append.h"
+
+#include <array>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/dos/dos_file.h"
+#include "platform/process/process.h"
+
+namespace {
+
+constexpr std::string_view LINE_END = "\r\n";
+
+// A file of the walls and its lines in a message.
+struct FileLines {
+    const std::string* name;
+    const std::vector<std::string>* lines;
+};
+
+// The three files with their lines.
+std::array<FileLines, 3> files_of(const ImportWalls& walls, const MessageLines& lines)
+{
+    return {{{&walls.ansi_wall, &lines.ansi}, {&walls.ascii_wall, &lines.ascii}, {&walls.log_file, &lines.log}}};
+}
+
+// The size of the file, or -1 when it does not exist.
+long long file_size(const std::string& dos_name)
+{
+    std::error_code error;
+    const auto size = std::filesystem::file_size(resolve_dos_path(dos_name), error);
+    return error ? -1 : static_cast<long long>(size);
+}
+
+// The file's bytes from the offset on.
+std::string file_tail(const std::string& dos_name, long long offset)
+{
+    std::ifstream file(resolve_dos_path(dos_name), std::ios::binary);
+    file.seekg(offset);
+    std::ostringstream tail;
+    tail << file.rdbuf();
+    return tail.str();
+}
+
+// Appends the lines to the file; empty or what failed.
+std::string append_lines(const std::string& dos_name, const std::vector<std::string>& lines)
+{
+    if (lines.empty()) {
+        return {};
+    }
+    TextFile file;
+    if (text_try_open_append(file, dos_name) != 0) {
+        return dos_name + ": cannot be opened for appending";
+    }
+    try {
+        for (const std::string& line : lines) {
+            text_write_line(file, line);
+        }
+        text_close(file);
+    } catch (const RuntimeError& error) {
+        return dos_name + ": " + error.what();
+    }
+    return {};
+}
+
+// The journal's text: the MSGID, the sizes, then the lines marked by file.
+std::string journal_text(const MessageLines& lines, const std::array<long long, 3>& sizes)
+{
+    std::string text = lines.msgid + "\n" + std::to_string(sizes[0]) + " " + std::to_string(sizes[1]) + " " +
+                       std::to_string(sizes[2]) + "\n";
+    const std::array<const std::vector<std::string>*, 3> groups = {&lines.ansi, &lines.ascii, &lines.log};
+    for (std::size_t group = 0; group < groups.size(); ++group) {
+        for (const std::string& line : *groups[group]) {
+            text += std::to_string(group) + line + "\n";
+        }
+    }
+    return text;
+}
+
+// Writes the journal beside its name and moves it into place.
+bool write_journal(const std::string& journal, const std::string& text)
+{
+    const std::string temporary = journal + ".new";
+    {
+        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
+        if (!(file << text) || !file.flush()) {
+            return false;
+        }
+    }
+    std::error_code error;
+    std::filesystem::rename(temporary, journal, error);
+    return !error;
+}
+
+// The lines of the list not yet found after the start of the tail, in order.
+std::vector<std::string> missing_lines(const std::string& tail, const std::vector<std::string>& lines)
+{
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::size_t found = tail.find(lines[index] + std::string(LINE_END), position);
+        if (found == std::string::npos) {
+            return {lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end()};
+        }
+        position = found + lines[index].size() + LINE_END.size();
+    }
+    return {};
+}
+
+// A journal read back; false when it is not whole (a kill while it was
+// being written leaves only its temporary file, so this is damage).
+bool read_journal(const std::string& journal, MessageLines& lines, std::array<long long, 3>& sizes)
+{
+    std::ifstream file(journal, std::ios::binary);
+    std::string sizes_line;
+    if (!std::getline(file, lines.msgid) || !std::getline(file, sizes_line)) {
+        return false;
+    }
+    std::istringstream numbers(sizes_line);
+    if (!(numbers >> sizes[0] >> sizes[1] >> sizes[2])) {
+        return false;
+    }
+    const std::array<std::vector<std::string>*, 3> groups = {&lines.ansi, &lines.ascii, &lines.log};
+    for (std::string line; std::getline(file, line);) {
+        if (line.empty() || line[0] < '0' || line[0] > '2') {
+            return false;
+        }
+        groups[static_cast<std::size_t>(line[0] - '0')]->push_back(line.substr(1));
+    }
+    return true;
+}
+
+}  // namespace
+
+// Journal, appends, journal removed.
+std::string append_message_lines(const ImportWalls& walls, const std::string& journal, const MessageLines& lines)
+{
+    std::array<long long, 3> sizes{};
+    const auto files = files_of(walls, lines);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        sizes[index] = file_size(*files[index].name);
+        if (sizes[index] < 0) {
+            return *files[index].name + ": missing (it must exist, as for the door)";
+        }
+    }
+    if (!write_journal(journal, journal_text(lines, sizes))) {
+        return journal + ": cannot be written";
+    }
+    for (const FileLines& file : files) {
+        if (std::string error = append_lines(*file.name, *file.lines); !error.empty()) {
+            return error;
+        }
+    }
+    std::error_code error;
+    std::filesystem::remove(journal, error);
+    return {};
+}
+
+// The journal's missing lines added, the journal removed.
+std::string finish_journal(const ImportWalls& walls, const std::string& journal, std::string& error)
+{
+    std::error_code missing;
+    if (!std::filesystem::exists(journal, missing)) {
+        return {};
+    }
+    MessageLines lines;
+    std::array<long long, 3> sizes{};
+    if (!read_journal(journal, lines, sizes)) {
+        error = journal + ": damaged; remove it once the walls are checked";
+        return {};
+    }
+    const auto files = files_of(walls, lines);
+    for (std::size_t index = 0; index < files.size(); ++index) {
+        const std::vector<std::string> rest = missing_lines(file_tail(*files[index].name, sizes[index]), *files[index].lines);
+        if (error = append_lines(*files[index].name, rest); !error.empty()) {
+            return {};
+        }
+    }
+    std::filesystem::remove(journal, missing);
+    return lines.msgid;
+}
