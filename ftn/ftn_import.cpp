@@ -148,8 +148,8 @@ std::string import_contents(ImportRun& run, std::string_view bytes)
 // RAR), which the import leaves alone.
 bool is_other_archive(std::string_view bytes)
 {
-    return bytes.starts_with("\x1a") || bytes.substr(2, 3) == "-lh" || bytes.starts_with("\x60\xea") ||
-           bytes.starts_with("Rar!");
+    return bytes.starts_with("\x1a") || (bytes.size() > 5 && bytes.substr(2, 3) == "-lh") ||
+           bytes.starts_with("\x60\xea") || bytes.starts_with("Rar!");
 }
 
 // Reads one file of the outbound; a file that cannot be read is renamed

@@ -7,13 +7,17 @@
 // Lines are appended whole, one write each, as the door appends them.
 #include "ftn/wall_append.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <array>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "platform/dos/dos_file.h"
-#include "platform/process/process.h"
 
 namespace {
 
@@ -49,7 +53,24 @@ std::string file_tail(const std::string& dos_name, long long offset)
     return tail.str();
 }
 
-// Appends the lines to the file; empty or what failed.
+// Writes one line with its line end at the end of the file in one write; a
+// write that fails part way is taken back, so the file keeps only whole
+// lines (the wall lock keeps every other writer out meanwhile).
+bool append_whole_line(int descriptor, const std::string& line)
+{
+    const std::string bytes = line + std::string(LINE_END);
+    const off_t before = ::lseek(descriptor, 0, SEEK_END);
+    if (before >= 0 && ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
+        return true;
+    }
+    if (before >= 0) {
+        [[maybe_unused]] const int taken_back = ::ftruncate(descriptor, before);
+    }
+    return false;
+}
+
+// Appends the lines to the file, opened as the door opens it (a Ctrl-Z end
+// mark cut); empty or what failed.
 std::string append_lines(const std::string& dos_name, const std::vector<std::string>& lines)
 {
     if (lines.empty()) {
@@ -59,14 +80,12 @@ std::string append_lines(const std::string& dos_name, const std::vector<std::str
     if (text_try_open_append(file, dos_name) != 0) {
         return dos_name + ": cannot be opened for appending";
     }
-    try {
-        for (const std::string& line : lines) {
-            text_write_line(file, line);
+    for (const std::string& line : lines) {
+        if (!append_whole_line(file.descriptor, line)) {
+            return dos_name + ": " + std::strerror(errno);
         }
-        text_close(file);
-    } catch (const RuntimeError& error) {
-        return dos_name + ": " + error.what();
     }
+    text_close(file);
     return {};
 }
 
