@@ -119,12 +119,20 @@ void read_path_list()
         console_write_line("RUXSLAB.DAT not present");
         end_program(NORMAL_TERMINATION);
     }
+    wall_paths = read_path_list_file();
+}
+
+// Reads the eight lines of the path list file.
+WallPaths read_path_list_file()
+{
+    WallPaths paths;
     TextFile path_list;
     text_open_read(path_list, "RUXSLAB.DAT");
     for (std::string WallPaths::*line : PATH_LIST_LINES) {
-        wall_paths.*line = text_read_line(path_list);
+        paths.*line = text_read_line(path_list);
     }
     text_close(path_list);
+    return paths;
 }
 
 // The "Add a Line" dialogue: lines are asked for, shown, confirmed and stored

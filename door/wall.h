@@ -19,4 +19,7 @@ struct WallPaths {
 extern WallPaths wall_paths;
 
 void read_path_list();
+// The eight lines of RUXSLAB.DAT in the current directory, for the door and
+// the wall tool; a file that cannot be read is a run-time error.
+WallPaths read_path_list_file();
 void add_lines();

@@ -47,6 +47,8 @@ struct ConsoleState {
 };
 
 ConsoleState console;
+ScrollListener scroll_listener = nullptr;
+void* scroll_listener_context = nullptr;
 volatile std::sig_atomic_t break_requested = 0;
 
 // Blanks columns from..to of a row in the current colours.
@@ -63,6 +65,8 @@ void scroll_window_up()
 {
     ScreenModel& screen = console.screen;
     const TextWindow& window = screen.window;
+    if (scroll_listener != nullptr && window.left == 1 && window.right == SCREEN_COLUMNS)
+        scroll_listener(&screen.at(1, window.top), scroll_listener_context);
     if (window.top < window.bottom) {
         int width = window.right - window.left + 1;
         if (width == SCREEN_COLUMNS) {
@@ -216,6 +220,20 @@ void console_put_cell(int column, int row, Cell cell)
 {
     if (column >= 1 && column <= SCREEN_COLUMNS && row >= 1 && row <= SCREEN_ROWS)
         console.screen.at(column, row) = cell;
+}
+
+// Swaps the model the console works on.
+ScreenModel console_exchange_screen(ScreenModel screen)
+{
+    std::swap(screen, console.screen);
+    return screen;
+}
+
+// Sets (or, with nullptr, clears) the listener of rows scrolled out.
+void console_set_scroll_listener(ScrollListener listener, void* context)
+{
+    scroll_listener = listener;
+    scroll_listener_context = context;
 }
 
 // Makes a rectangle of the screen the window; an impossible one is ignored.

@@ -78,6 +78,14 @@ std::string console_row_text(int row);
 // saves and restores what its windows cover.
 void console_put_cell(int column, int row, Cell cell);
 
+// For the wall tool, which reads walls through the local ANSI interpreter:
+// the model the console works on is swapped for the one given, which the
+// console answers; the listener, when set, sees each row that scrolls out of
+// the top of a full-width window, just before it goes.
+ScreenModel console_exchange_screen(ScreenModel screen);
+using ScrollListener = void (*)(const Cell* row_cells, void* context);
+void console_set_scroll_listener(ScrollListener listener, void* context);
+
 // Window and cursor.
 void console_set_window(int left, int top, int right, int bottom);
 TextWindow console_window();

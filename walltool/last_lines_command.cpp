@@ -1,0 +1,49 @@
+// "ansi --last N" and "ascii --last N": the last N lines of the ANSI wall as
+// an ANSI file, of the ASCII wall as plain text, with CR LF line ends as the
+// BBS's other display files have them.
+//
+// Deliberate choice: ten lines when --last is not given, a one-liner
+// screen's usual length.
+#include "walltool/last_lines_command.h"
+
+#include "walltool/last_rows.h"
+#include "walltool/tool_support.h"
+
+namespace {
+
+constexpr std::string_view DEFAULT_LAST_LINES = "10";
+
+// Writes the last lines of one wall in the form the row writer gives.
+int write_last_lines(std::span<const std::string> arguments, std::string WallPaths::*wall,
+                     std::string (*row_text)(const WallRow&))
+{
+    const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
+    if (!parsed.words.empty())
+        throw UsageError("unexpected word " + parsed.words.front());
+    const std::size_t count = tool_count(
+        tool_option(parsed, "--last").value_or(std::string(DEFAULT_LAST_LINES)), "--last",
+        MOST_ROWS);
+    const WallPaths paths = tool_wall_paths();
+    ToolOutput output;
+    tool_output_open(output, tool_option(parsed, "--output"));
+    for (const WallRow& row : last_wall_rows(paths.*wall, count)) {
+        tool_output_write(output, row_text(row));
+        tool_output_write(output, "\r\n");
+    }
+    tool_output_finish(output);
+    return 0;
+}
+
+}  // namespace
+
+// The last lines of the ANSI wall, in colour.
+int run_ansi_command(std::span<const std::string> arguments)
+{
+    return write_last_lines(arguments, &WallPaths::ansi_wall, ansi_row);
+}
+
+// The last lines of the ASCII wall, plain.
+int run_ascii_command(std::span<const std::string> arguments)
+{
+    return write_last_lines(arguments, &WallPaths::ascii_wall, plain_row);
+}

@@ -1,0 +1,31 @@
+// The table of the wall tool's subcommands. A new subcommand is a file of
+// its own with its run function and one row here.
+#include "walltool/subcommands.h"
+
+#include <array>
+
+#include "walltool/last_lines_command.h"
+
+namespace {
+
+constexpr std::array SUBCOMMANDS = {
+    Subcommand{"ansi", "ansi [--last N] [--output FILE]", run_ansi_command},
+    Subcommand{"ascii", "ascii [--last N] [--output FILE]", run_ascii_command},
+};
+
+}  // namespace
+
+// The whole table.
+std::span<const Subcommand> wall_subcommands()
+{
+    return SUBCOMMANDS;
+}
+
+// Looks a subcommand up by its name.
+const Subcommand* find_subcommand(std::string_view name)
+{
+    for (const Subcommand& subcommand : SUBCOMMANDS)
+        if (subcommand.name == name)
+            return &subcommand;
+    return nullptr;
+}

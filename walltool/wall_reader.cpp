@@ -1,0 +1,190 @@
+// Reading a wall through the local ANSI interpreter onto a screen of its own.
+//
+// Deliberate choices:
+// - The interpreter and the console are the door's own: the reader swaps in
+//   a fresh screen model and interpreter state for the length of a read and
+//   puts the previous ones back after it, so a door renewing its web page
+//   leaves the sysop's screen as it was.
+// - The file is read in blocks and the screen is fixed in size, so a wall of
+//   any size is read in bounded memory.
+// - The end of a wall is its data's end or its first Ctrl-Z, as when the
+//   door shows it.
+#include "walltool/wall_reader.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "console/ansi_local.h"
+#include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_file.h"
+
+namespace {
+
+constexpr char CONTROL_Z = '\x1A';
+constexpr std::size_t READ_BLOCK = 65536;
+constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
+
+// A fresh screen and interpreter for one read; the previous ones come back
+// when it goes away.
+class WallScreen {
+public:
+    explicit WallScreen(const RowSink& sink)
+        : sink_(sink), saved_screen_(console_exchange_screen(fresh_screen())),
+          saved_interpreter_(ansi_local)
+    {
+        ansi_local = AnsiLocalState{};
+        console_set_scroll_listener(&WallScreen::row_scrolled_out, this);
+    }
+    ~WallScreen()
+    {
+        console_set_scroll_listener(nullptr, nullptr);
+        console_exchange_screen(saved_screen_);
+        ansi_local = saved_interpreter_;
+    }
+    WallScreen(const WallScreen&) = delete;
+    WallScreen& operator=(const WallScreen&) = delete;
+
+    // Hands on the rows still on the screen, down to the last that shows
+    // anything.
+    void finish()
+    {
+        const ScreenModel& screen = console_screen();
+        int last_row = 0;
+        for (int row = 1; row <= SCREEN_ROWS; ++row)
+            if (row_length(screen_row(screen, row)) > 0)
+                last_row = row;
+        for (int row = 1; row <= last_row; ++row)
+            sink_(screen_row(screen, row));
+    }
+
+private:
+    static ScreenModel fresh_screen()
+    {
+        ScreenModel screen;
+        screen.attribute = LIGHT_GREY_ON_BLACK;
+        return screen;
+    }
+    static WallRow screen_row(const ScreenModel& screen, int row)
+    {
+        WallRow cells;
+        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
+            cells[column - 1] = screen.at(column, row);
+        return cells;
+    }
+    static void row_scrolled_out(const Cell* row_cells, void* context)
+    {
+        WallRow cells;
+        std::copy(row_cells, row_cells + SCREEN_COLUMNS, cells.begin());
+        static_cast<WallScreen*>(context)->sink_(cells);
+    }
+
+    const RowSink& sink_;
+    ScreenModel saved_screen_;
+    AnsiLocalState saved_interpreter_;
+};
+
+// Feeds bytes to the interpreter up to a Ctrl-Z; false once one was met.
+bool interpret(std::string_view bytes)
+{
+    for (char byte : bytes) {
+        if (byte == CONTROL_Z)
+            return false;
+        ansi_local_char(byte);
+    }
+    return true;
+}
+
+// Whether a byte shows as a blank on the screen.
+bool is_blank_glyph(std::uint8_t byte)
+{
+    return byte == ' ' || byte == 0x00 || byte == 0xFF;
+}
+
+}  // namespace
+
+// Reads the file block by block onto the wall screen.
+int read_wall_rows(std::string_view name, const RowSink& sink)
+{
+    const std::string path = resolve_dos_path(name);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return dos_error_number(errno, HostOperation::OPEN);
+    WallScreen screen(sink);
+    std::string block(READ_BLOCK, '\0');
+    for (;;) {
+        const ssize_t count = read(descriptor, block.data(), block.size());
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0) {
+            const int error = dos_error_number(errno, HostOperation::READ);
+            close(descriptor);
+            return error;
+        }
+        if (count == 0 || !interpret(std::string_view(block.data(), count)))
+            break;
+    }
+    close(descriptor);
+    screen.finish();
+    return 0;
+}
+
+// Reads the bytes onto the wall screen.
+void read_wall_text(std::string_view bytes, const RowSink& sink)
+{
+    WallScreen screen(sink);
+    interpret(bytes);
+    screen.finish();
+}
+
+// The length of the row without its blanks on black at the end.
+std::size_t row_length(const WallRow& row)
+{
+    std::size_t length = row.size();
+    while (length > 0 && is_blank_glyph(row[length - 1].character) &&
+           cell_back(row[length - 1]) == 0)
+        --length;
+    return length;
+}
+
+// The row's bytes up to its length.
+std::string row_bytes(const WallRow& row)
+{
+    std::string bytes;
+    const std::size_t length = row_length(row);
+    for (std::size_t column = 0; column < length; ++column)
+        bytes += static_cast<char>(row[column].character);
+    return bytes;
+}
+
+// The text of one wall line as the screen shows it.
+std::string wall_line_text(std::string_view line)
+{
+    std::string text;
+    read_wall_text(line, [&text](const WallRow& row) {
+        for (const Cell& cell : row)
+            text += static_cast<char>(cell.character);
+    });
+    while (!text.empty() && is_blank_glyph(static_cast<std::uint8_t>(text.back())))
+        text.pop_back();
+    return text;
+}
+
+// The foreground 0..15.
+int cell_fore(const Cell& cell)
+{
+    return cell.attribute & ATTRIBUTE_FOREGROUND;
+}
+
+// The background 0..7.
+int cell_back(const Cell& cell)
+{
+    return (cell.attribute & ATTRIBUTE_BACKGROUND) >> ATTRIBUTE_BACKGROUND_SHIFT;
+}
+
+// Whether the cell blinks.
+bool cell_blink(const Cell& cell)
+{
+    return (cell.attribute & ATTRIBUTE_BLINK) != 0;
+}
