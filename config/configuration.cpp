@@ -7,7 +7,9 @@
 // takes the whole rest of the line, not its first 80 characters, so that a
 // long device path is never cut into the name of another device. /H is the
 // one switch whose argument keeps its case: it names a host line, and host
-// paths and names are not DOS names.
+// paths and names are not DOS names. /U, like /L, wins over its key
+// (UTF8): the BBS that starts the door knows this caller's terminal, the
+// control file only the node's.
 #include "config/configuration.h"
 
 #include <algorithm>
@@ -51,7 +53,26 @@ struct SettingLine {
 struct CommandLine {
     bool local_switch = false;
     std::string control_suffix;
+    std::optional<Utf8Choice> utf8_choice;
 };
+
+struct Utf8Word {
+    std::string_view word;
+    Utf8Choice choice;
+};
+
+// The words of the UTF8 key and of the /U switch ("/U" alone is "/UON").
+constexpr Utf8Word UTF8_WORDS[] = {
+    {"ON", UTF8_ON}, {"OFF", UTF8_OFF}, {"AUTO", UTF8_DETECT}, {"", UTF8_ON}};
+
+// The choice a word names, if it names one.
+std::optional<Utf8Choice> utf8_choice_of(std::string_view word)
+{
+    for (const Utf8Word& entry : UTF8_WORDS)
+        if (entry.word == word)
+            return entry.choice;
+    return std::nullopt;
+}
 
 struct BbsTypeWord {
     std::string_view word;
@@ -111,6 +132,18 @@ void set_telnet(const SettingLine& line)
     if (std::optional<bool> on = on_off_value(line)) {
         comm.telnet = *on;
     }
+}
+
+// UTF8: ON, OFF or AUTO; nothing for a line without a word, the end of the
+// run for any other word.
+void set_utf8(const SettingLine& line)
+{
+    if (line.value.empty())
+        return;
+    std::optional<Utf8Choice> choice = utf8_choice_of(line.value);
+    if (!choice)
+        invalid_parameter();
+    door.utf8_choice = *choice;
 }
 
 // PORTn: base address in hexadecimal without a prefix, IRQ in decimal.
@@ -174,6 +207,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"DEVICE3", set_device<2>},
     {"DEVICE4", set_device<3>},
     {"TELNET", set_telnet},
+    {"UTF8", set_utf8},
 };
 
 struct CommandSwitch {
@@ -222,6 +256,9 @@ constexpr CommandSwitch COMMAND_SWITCHES[] = {
     {'N', set_number_switch<&DoorState::node_number>},
     {'P', set_drop_file_path},
     {'R', [](std::string_view, CommandLine&) { door.rip_local = RIP_LOCAL_REQUESTED; }},
+    {'U', [](std::string_view argument, CommandLine& command_line) {
+         command_line.utf8_choice = utf8_choice_of(argument);
+     }},
     {'V', [](std::string_view, CommandLine&) { door.local_screen_off = true; }},
     {'W', [](std::string_view, CommandLine&) { door.keep_network_idle = true; }},
 };
@@ -242,6 +279,7 @@ void set_defaults()
     door.sysop_last_name = SAMPLE_SYSOP_LAST_NAME;
     door.bbs_name = SAMPLE_BBS_NAME;
     door.pause_code = "@PAUSE@";
+    door.utf8_choice = UTF8_DETECT;
     comm.telnet = true;
 }
 
@@ -379,5 +417,8 @@ void read_configuration(std::string_view control_file_name)
     finish_ftn_keys();
     if (command_line.local_switch) {
         door.bbs_type = LOCAL_BBS_TYPE;
+    }
+    if (command_line.utf8_choice) {
+        door.utf8_choice = *command_line.utf8_choice;
     }
 }

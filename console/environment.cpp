@@ -7,12 +7,18 @@
 // one table (value, name, message, release); a value outside it idles through
 // INT 28h. The RIP reply is collected for a fixed number of short passes
 // rather than until a deadline, so the wait depends on nothing but the
-// millisecond delay.
+// millisecond delay. The same wait carries the UTF-8 test, unless the
+// sysop has settled the caller's character set: its question goes out
+// before the RIP query, so its answers come before the RIP reply, and they
+// are taken out of the reply, so the test neither lengthens the wait nor
+// changes what it decides. The reply is read as it came, past the key
+// decoder.
 #include "console/environment.h"
 
 #include <algorithm>
 
 #include "comm/comm.h"
+#include "console/utf8_probe.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
@@ -134,8 +140,21 @@ std::uint8_t rip_reply_character()
     return comm_receive_char();
 }
 
-// Collects the caller's answer to the RIP query.
-std::string collect_rip_reply()
+// The characters a byte of the answers gives the RIP reply: the byte
+// itself, or, while the UTF-8 test runs, what is no part of its reports.
+std::string reply_characters(std::uint8_t byte, CursorReports* reports)
+{
+    std::string characters;
+    if (reports == nullptr)
+        characters += static_cast<char>(byte);
+    else
+        cursor_reports_take(*reports, byte, characters);
+    return characters;
+}
+
+// Collects the caller's answer to the RIP query, the UTF-8 test's reports
+// taken out of it when reports are given.
+std::string collect_rip_reply(CursorReports* reports)
 {
     std::string reply;
     int passes = 0;
@@ -144,17 +163,21 @@ std::string collect_rip_reply()
         ++passes;
         if (!comm_carrier())
             carrier_lost();
-        std::uint8_t character = rip_reply_character();
-        if (character != 0) {
-            if (reply.size() < MAX_TEXT)
-                reply += static_cast<char>(character);
-            ++received;
+        std::uint8_t byte = rip_reply_character();
+        if (byte != 0) {
+            for (char character : reply_characters(byte, reports)) {
+                if (reply.size() < MAX_TEXT)
+                    reply += character;
+                ++received;
+            }
         } else if (passes % RIP_RELEASE_EVERY == 0) {
             release_time_slice();
         }
         delay_ms(RIP_PASS_MS);
     } while (passes <= RIP_LAST_PASS && received <= RIP_ENOUGH_CHARACTERS);
-    return reply;
+    if (reports != nullptr)
+        cursor_reports_release(*reports, reply);
+    return reply.substr(0, MAX_TEXT);
 }
 
 }  // namespace
@@ -216,14 +239,22 @@ bool detect_rip()
     if (door.local_mode)
         return false;
     send_raw(RIP_COLOUR_RESET);
+    bool test_utf8 = door.utf8_choice == UTF8_DETECT;
+    if (test_utf8)
+        send_raw(UTF8_PROBE);
     console_write_line();
     console_write_line("Checking for RIP");
     send_raw(RIP_QUERY);
     delay_ms(RIP_SETTLE_MS);
-    bool is_rip = collect_rip_reply().starts_with(RIP_ANSWER);
+    CursorReports reports;
+    bool is_rip = collect_rip_reply(test_utf8 ? &reports : nullptr).starts_with(RIP_ANSWER);
     if (is_rip) {
         console_write_line("Rip Detected");
         rip_reply_character();
+    }
+    if (test_utf8 && cursor_reports_say_utf8(reports)) {
+        console_write_line("UTF-8 Detected");
+        door.caller_utf8 = true;
     }
     write_line();
     return is_rip;

@@ -216,11 +216,13 @@ std::uint8_t get_key()
     return key;
 }
 
-// get_key, with control characters and high bytes shown as ".".
+// get_key, with control characters and high bytes shown as "."; but for a
+// character a UTF-8 caller typed, which has come as its code page 437 byte.
 std::uint8_t get_text_key()
 {
     std::uint8_t key = get_key();
-    return is_shown_key(key) ? key : static_cast<std::uint8_t>(UNSHOWN_KEY);
+    bool typed_character = key > KEY_DELETE && door.caller_utf8 && door.last_key_remote;
+    return is_shown_key(key) || typed_character ? key : static_cast<std::uint8_t>(UNSHOWN_KEY);
 }
 
 // A line of input with echo; ";" stacks the rest for the next calls.

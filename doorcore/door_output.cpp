@@ -8,7 +8,8 @@
 // every remote caller, whatever his graphics mode, as callers' terminals and
 // stored screens have always expected. While the local screen is off the
 // local cursor still follows every write (the chat's word wrap reads it),
-// but nothing is drawn and nothing scrolls the notice away.
+// but nothing is drawn and nothing scrolls the notice away. A UTF-8
+// caller gets every byte in its UTF-8 form; the local screen is unchanged.
 #include "doorcore/door_output.h"
 
 #include <algorithm>
@@ -17,6 +18,7 @@
 
 #include "comm/comm.h"
 #include "console/ansi_local.h"
+#include "doorcore/caller_utf8.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
@@ -162,14 +164,14 @@ void send_raw(std::string_view text)
     if (!comm_carrier())
         carrier_lost();
     for (char byte : text)
-        comm_send_char(static_cast<std::uint8_t>(byte));
+        send_caller_byte(static_cast<std::uint8_t>(byte));
 }
 
 // One character to both screens; the caller's part skips the carrier test.
 void write_char(char character)
 {
     if (!door.local_mode)
-        comm_send_char(static_cast<std::uint8_t>(character));
+        send_caller_byte(static_cast<std::uint8_t>(character));
     write_local(std::string_view(&character, 1), false);
 }
 

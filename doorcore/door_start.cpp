@@ -4,6 +4,8 @@
 // what the one before it left: the time limit counts from after the control
 // file is read and before the drop file is, RIP detection needs the open
 // port, and the start colours are sent only once the graphics mode is known.
+// The caller's character set is settled in the RIP wait too (unless forced),
+// and the key decoder starts afresh with it.
 // The exit step is installed before anything can end the run, so it always
 // runs first and hands over to the exit report installed before it.
 #include "doorcore/door_start.h"
@@ -110,8 +112,9 @@ void door_start(std::string_view control_file_name)
     read_drop_file();
     if (!door.local_mode)
         comm_start();
+    door.caller_utf8 = !door.local_mode && door.utf8_choice == UTF8_ON;
     settle_graphics_mode();
-    caller_input_reset(caller_input, false);
+    caller_input_reset(caller_input, door.caller_utf8);
     dv_aware = desqview_check();
     door.current_fore = door.normal_fore;
     door.current_back = door.normal_back;

@@ -291,6 +291,36 @@ TEST_F(Configuration, TelnetKey)
     }
 }
 
+struct Utf8Case {
+    std::vector<std::string> parameters;
+    std::vector<std::string> lines;
+    Utf8Choice choice;
+};
+
+TEST_F(Configuration, Utf8KeyAndSwitchForceTheCallersCharacterSet)
+{
+    const Utf8Case cases[] = {
+        {{}, {}, UTF8_DETECT},
+        {{}, {"UTF8 ON"}, UTF8_ON},
+        {{}, {"utf8 off"}, UTF8_OFF},
+        {{}, {"UTF8 OFF", "UTF8 AUTO"}, UTF8_DETECT},
+        {{}, {"UTF8 ON", "UTF8"}, UTF8_ON},
+        {{"/U"}, {}, UTF8_ON},
+        {{"/uoff"}, {}, UTF8_OFF},
+        {{"/UOFF"}, {"UTF8 ON"}, UTF8_OFF},
+        {{"/UON"}, {"UTF8 OFF"}, UTF8_ON},
+        {{"/UAUTO"}, {"UTF8 ON"}, UTF8_DETECT},
+        {{"/UMAYBE"}, {"UTF8 OFF"}, UTF8_OFF},
+    };
+    for (const Utf8Case& entry : cases) {
+        door.utf8_choice = UTF8_ON;
+        command_line(entry.parameters);
+        read_with(entry.lines);
+        EXPECT_EQ(door.utf8_choice, entry.choice)
+            << ::testing::PrintToString(entry.parameters) << ::testing::PrintToString(entry.lines);
+    }
+}
+
 TEST_F(Configuration, ControlFileOverridesSwitches)
 {
     command_line({"/C2", "/B38400"});
@@ -370,7 +400,7 @@ TEST_F(Configuration, InvalidWordsEndTheRun)
 {
     for (const char* line :
          {"BBSTYPE WILDCAT", "BBSTYPE", "BBSTYPE   ", "STATUS MAYBE", "status yes", "BBSTYPE 3",
-          "TELNET RAW"}) {
+          "TELNET RAW", "UTF8 MAYBE"}) {
         console_clear_window();
         write_lines("RUX.CTL", {"MAXTIME 5", line, "MAXTIME 6"});
         EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << line;
@@ -378,8 +408,8 @@ TEST_F(Configuration, InvalidWordsEndTheRun)
         EXPECT_EQ(screen_text().find("WILDCAT"), std::string::npos);
         EXPECT_EQ(door.max_time, 5);
     }
-    EXPECT_EQ(console_screen().bells, 28u);
-    EXPECT_EQ(host.elapsed_ms(), 7 * 2000u);
+    EXPECT_EQ(console_screen().bells, 32u);
+    EXPECT_EQ(host.elapsed_ms(), 8 * 2000u);
 }
 
 TEST_F(Configuration, KeyWithoutItsWordIsIgnored)

@@ -218,12 +218,55 @@ TEST_F(EnvironmentTest, RipTerminalIsRecognisedByItsReply)
 TEST_F(EnvironmentTest, SilentTerminalIsNotRipAfterTheWholeWait)
 {
     connect_caller();
+    door.utf8_choice = UTF8_OFF;
     std::uint64_t start = host.elapsed_ms();
     EXPECT_FALSE(detect_rip());
     EXPECT_GE(host.elapsed_ms() - start, 1556u);
     EXPECT_EQ(caller->received(), "\x1b[0;30m\r\n\x1b[!\r\n");
     EXPECT_EQ(screen_row(2), "Checking for RIP");
     EXPECT_EQ(screen_row(3), "");
+}
+
+// The UTF-8 test in the RIP wait: what each terminal answers, whether the
+// wait takes its whole time, and what the two detections decide.
+TEST_F(EnvironmentTest, Utf8TestRidesOnTheRipWait)
+{
+    struct Case {
+        const char* name;
+        std::string answer;
+        bool is_rip;
+        bool utf8;
+        bool whole_wait;
+    };
+    const Case CASES[] = {
+        {"Silent", "", false, false, true},
+        {"Utf8Terminal", "\x1b[7;1R\x1b[7;2R", false, true, true},
+        {"CodePage437Terminal", "\x1b[7;1R\x1b[7;3R", false, false, true},
+        {"OneReportOnly", "\x1b[7;1R", false, false, true},
+        {"RipTerminal", "\x1b[7;1R\x1b[7;3RRIPSCRIP015400", true, false, false},
+        {"ShortRipReplyStillWaitsItsTime", "\x1b[7;1R\x1b[7;2RRIPSCRIP", true, true, true},
+        {"NoReportIsKeptInTheReply", "\x1b[7;1xRIPSCRIP015400", false, false, false},
+    };
+    for (const Case& test_case : CASES) {
+        SCOPED_TRACE(test_case.name);
+        connect_caller();
+        console_clear_window();
+        door.caller_utf8 = false;
+        host.on_wait([this, answer = test_case.answer, answered = false](unsigned) mutable {
+            if (!answered && caller->received().ends_with("\x1b[!")) {
+                caller->type(answer);
+                answered = true;
+            }
+        });
+        std::uint64_t start = host.elapsed_ms();
+        EXPECT_EQ(detect_rip(), test_case.is_rip);
+        EXPECT_EQ(door.caller_utf8, test_case.utf8);
+        EXPECT_EQ(host.elapsed_ms() - start >= 1556u, test_case.whole_wait);
+        EXPECT_EQ(caller->received(), "\r\n");
+        host.on_wait({});
+        door.local_mode = false;
+        comm_stop();
+    }
 }
 
 TEST_F(EnvironmentTest, LocalModeAsksNoTerminal)

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "doorcore/caller_input.h"
+#include "doorcore/caller_utf8.h"
 
 namespace {
 
@@ -127,6 +128,18 @@ TEST(CallerInput, CarriageReturnPairEndsWhateverTheGap)
     EXPECT_EQ(feed(input, "\r", START_MS), "\r");
     EXPECT_EQ(feed(input, "\n", START_MS + 5000), "");
     EXPECT_EQ(feed(input, "\n", START_MS + 5000), "\n");
+}
+
+// What the door sends a UTF-8 caller for each code page 437 byte is what the
+// decoder takes back as that byte.
+TEST(CallerInput, EveryCodePage437CharacterComesBackAsItsByte)
+{
+    for (unsigned byte = 0x80; byte <= 0xFF; ++byte) {
+        SCOPED_TRACE(byte);
+        std::string_view utf8 = code_page_437_utf8(static_cast<std::uint8_t>(byte));
+        EXPECT_GE(utf8.size(), 2u);
+        EXPECT_EQ(keys_of(utf8, true), std::string(1, static_cast<char>(byte)));
+    }
 }
 
 }  // namespace

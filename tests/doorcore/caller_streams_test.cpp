@@ -57,6 +57,16 @@ const StreamCase STREAM_CASES[] = {
      "hello\r\n"},
     {"CarriageReturnNulIsOneEnter", Action::READ_LINE_THEN_KEY, std::string_view("hi\r\0Y", 5),
      "hi|Y", "hi\r\n"},
+    // A UTF-8 terminal gets and types the door's code page 437 as UTF-8.
+    {"CodePage437TerminalGetsTheBytes", Action::SEND_TEXT, "\x82\xb1\xc9\xcd\xbb\x1b[0m", "",
+     "\x82\xb1\xc9\xcd\xbb\x1b[0m"},
+    {"Utf8TerminalGetsUtf8", Action::SEND_TEXT, "\x82\xb1\xc9\xcd\xbb\x1b[0m", "",
+     "\xc3\xa9\xe2\x96\x92\xe2\x95\x94\xe2\x95\x90\xe2\x95\x97\x1b[0m", true},
+    {"CodePage437TerminalsHighBytesAreDots", Action::READ_LINE_THEN_KEY, "\x82\rY", ".|Y",
+     ".\r\n"},
+    {"Utf8TerminalTypesCodePage437", Action::READ_LINE_THEN_KEY,
+     "\xc3\xa9\xe2\x96\x92\xe2\x82\xac\x7f!\rY", "\x82\xb1!|Y",
+     "\xc3\xa9\xe2\x96\x92?\b \b!\r\n", true},
     // The page prompt goes from the caller's row too.
     {"PagePromptIsErasedOnTheCallersRow", Action::PAGE_PROMPT, " ", "",
      PAGE_PROMPT_SENT},

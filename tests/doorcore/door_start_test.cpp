@@ -6,6 +6,8 @@
 #include <vector>
 
 #include "console/environment.h"
+#include "console/utf8_probe.h"
+#include "doorcore/door_input.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
@@ -74,7 +76,8 @@ TEST_F(DoorStartTest, AnsiCallerGetsOnlyTheBlueBackgroundThenGreen)
     remote_caller("GR");
     EXPECT_EQ(run_door_start({}), 0);
     EXPECT_EQ(started.graphics_mode, GRAPHICS_ANSI);
-    EXPECT_EQ(caller->received(), "\x1b[0;30m\r\n\x1b[!\r\n\x1b[44m\x1b[32;40m");
+    EXPECT_EQ(caller->received(),
+              "\x1b[0;30m\r\n" + std::string(UTF8_PROBE) + "\x1b[!\r\n\x1b[44m\x1b[32;40m");
     EXPECT_EQ(started.current_fore, 2);
     EXPECT_EQ(started.current_back, 0);
 }
@@ -84,9 +87,45 @@ TEST_F(DoorStartTest, AsciiCallerGetsNoStartColour)
     remote_caller("NG");
     EXPECT_EQ(run_door_start({}), 0);
     EXPECT_EQ(started.graphics_mode, GRAPHICS_ASCII);
-    EXPECT_EQ(caller->received(), "\x1b[0;30m\r\n\x1b[!\r\n\x1b[32m");
+    EXPECT_EQ(caller->received(), "\x1b[0;30m\r\n" + std::string(UTF8_PROBE) + "\x1b[!\r\n\x1b[32m");
     EXPECT_EQ(started.current_fore, 2);
     EXPECT_EQ(started.current_back, 0);
+}
+
+TEST_F(DoorStartTest, CallersCharacterSetIsFoundOutOrForced)
+{
+    struct Case {
+        std::string control_line;
+        std::string answer;  // the terminal's cursor-position reports
+        bool utf8;
+        bool probed;
+    };
+    const Case CASES[] = {
+        {"", "", false, true},
+        {"", "\x1b[2;1R\x1b[2;2R", true, true},
+        {"", "\x1b[2;1R\x1b[2;3R", false, true},
+        {"UTF8 ON", "", true, false},
+        {"UTF8 OFF", "\x1b[2;1R\x1b[2;2R", false, false},
+    };
+    for (const Case& charset_case : CASES) {
+        SCOPED_TRACE(charset_case.control_line + " answering " + ::testing::PrintToString(charset_case.answer));
+        remote_caller("GR");
+        write_control_file("BBSTYPE DOORSYS\r\nTELNET OFF\r\nDEVICE1 " + caller->device() +
+                           "\r\n" + charset_case.control_line + "\r\n");
+        caller->type(charset_case.answer);
+        EXPECT_EQ(run_door_start({}), 0);
+        EXPECT_EQ(started.caller_utf8, charset_case.utf8);
+        EXPECT_EQ(caller_input.utf8, charset_case.utf8);
+        std::string parts_bytes = "\x1b[0;30m\r\n\x1b[!\r\n";
+        std::string probed_bytes = "\x1b[0;30m\r\n" + std::string(UTF8_PROBE) + "\x1b[!\r\n";
+        EXPECT_TRUE(caller->received().starts_with(charset_case.probed ? probed_bytes : parts_bytes));
+        EXPECT_EQ(started.graphics_mode, GRAPHICS_ANSI);
+        if (door.comm_is_open) {
+            door.local_mode = false;
+            comm_stop();
+        }
+        caller.reset();
+    }
 }
 
 TEST_F(DoorStartTest, NamesAreCutTo30AndUpperCased)
