@@ -1,6 +1,7 @@
 // Callers on today's terminals: an xterm-type terminal, which does not home
 // the cursor on a clear and sends escape sequences for its cursor and
-// function keys, DEL for Backspace and CR LF for Enter.
+// function keys, DEL for Backspace and CR LF for Enter; and a UTF-8 one,
+// found out by the door, beside a code page 437 caller on the same wall.
 #include "tests/e2e/door_node.h"
 
 namespace {
@@ -87,6 +88,51 @@ TEST_F(XtermCaller, DeleteErasesAndCarriageReturnLineFeedAddsExactlyOneLine)
     EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, "Hi there"}));
     EXPECT_EQ(node_file(ASCII_LAST_LINE), dos_lines({"Hi there"}));
     EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE, "JOHN DOE : Hi there"}));
+}
+
+// "Café ▒▒" as the caller types it, as the files hold it, and as UTF-8.
+constexpr std::string_view TYPED_UTF8 = "Caf\xc3\xa9 \xe2\x96\x92\xe2\x96\x92";
+constexpr std::string_view STORED_CODE_PAGE_437 = "Caf\x82 \xb1\xb1";
+const std::string TITLE_FRAME(50, '*');
+
+class Utf8Caller : public XtermCaller {
+protected:
+    Utf8Caller() { caller.set_terminal(CallerTerminal::UTF8_XTERM); }
+};
+
+TEST_F(Utf8Caller, SeesAndTypesUtf8WhileTheWallStaysCodePage437)
+{
+    start_caller_at_menu();
+    EXPECT_EQ(row_on_both_screens(TITLE_FRAME), TITLE_ROW - 1) << screens(*sysop, caller);
+    caller.send("A");
+    ASSERT_TRUE(caller.wait_for_text(ENTER_PROMPT)) << screens(*sysop, caller);
+    caller.send(std::string(TYPED_UTF8) + "\r");
+    ASSERT_TRUE(caller.wait_for_text(OKAY_PROMPT)) << screens(*sysop, caller);
+    EXPECT_NE(caller.screen_text().find("   " + std::string(TYPED_UTF8) + "\n\n" +
+                                        std::string(TYPED_UTF8) + "\n"),
+              std::string::npos)
+        << screens(*sysop, caller);
+    accept_the_line_and_quit();
+    EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, STORED_CODE_PAGE_437}));
+    EXPECT_EQ(node_file(ANSI_LAST_LINE), dos_lines({STORED_CODE_PAGE_437}));
+    EXPECT_NE(caller.received().find(TYPED_UTF8), std::string::npos);
+    EXPECT_EQ(caller.received().find(STORED_CODE_PAGE_437), std::string::npos);
+
+    // The next caller of the node, on a code page 437 terminal, reads it.
+    CallerLine next_caller;
+    write_file(node_path("RUX.CTL"),
+               dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + next_caller.device()}));
+    start_door();
+    ASSERT_TRUE(next_caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT))
+        << screens(*sysop, next_caller);
+    next_caller.send("R");
+    ASSERT_TRUE(next_caller.wait_for_text(CONTINUE_PROMPT)) << screens(*sysop, next_caller);
+    EXPECT_NE(next_caller.received().find(STORED_CODE_PAGE_437), std::string::npos);
+    EXPECT_NE(next_caller.screen_text().find(TYPED_UTF8), std::string::npos)
+        << screens(*sysop, next_caller);
+    EXPECT_NE(sysop->screen_text().find(TYPED_UTF8), std::string::npos) << screens(*sysop, caller);
+    next_caller.send(" Q");
+    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, next_caller);
 }
 
 }  // namespace
