@@ -6,25 +6,11 @@
 // dialogue's packet.
 #include "door/wall_ftn.h"
 
-#include <filesystem>
-
 #include "door/main_flow.h"
 #include "door/wall.h"
 #include "exitlog/exit_report.h"
 #include "ftn/ftn_export.h"
 #include "ftn/ftn_settings.h"
-#include "platform/dos/dos_file.h"
-
-namespace {
-
-// The host directory of the ANSI wall, where the feature keeps its files.
-std::string wall_directory()
-{
-    std::filesystem::path wall = std::filesystem::absolute(resolve_dos_path(wall_paths.ansi_wall));
-    return wall.parent_path().string();
-}
-
-}  // namespace
 
 // One packet of the queued and the new lines, or a note and the queue.
 void send_lines_to_network(const std::vector<std::string>& coded_lines)
@@ -32,7 +18,7 @@ void send_lines_to_network(const std::vector<std::string>& coded_lines)
     if (!ftn_settings.enabled || coded_lines.empty()) {
         return;
     }
-    const FtnStateFiles state = ftn_state_files(wall_directory());
+    const FtnStateFiles state = ftn_state_files_beside(wall_paths.ansi_wall);
     const std::string& author = ftn_settings.author.empty() ? caller_full_name : ftn_settings.author;
     std::string error;
     std::size_t lines_sent = 0;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 
 #include "ftn/echomail_text.h"
 #include "ftn/ibol_message.h"
@@ -23,6 +24,7 @@
 #include "ftn/packet_writer.h"
 #include "ftn/pipe_codes.h"
 #include "ftn/ftn_text.h"
+#include "platform/dos/dos_file.h"
 
 namespace {
 
@@ -115,6 +117,13 @@ FtnStateFiles ftn_state_files(const std::string& directory)
 {
     return {directory + "/RUXFTN.SER", directory + "/RUXFTN.QUE", directory + "/RUXFTN.DUP",
             directory + "/RUXFTN.JNL"};
+}
+
+// The four files in the ANSI wall's directory.
+FtnStateFiles ftn_state_files_beside(const std::string& ansi_wall)
+{
+    const std::filesystem::path wall = std::filesystem::absolute(resolve_dos_path(ansi_wall));
+    return ftn_state_files(wall.parent_path().string());
 }
 
 // One outgoing line per accepted door line.

@@ -19,6 +19,8 @@ struct FtnStateFiles {
 
 // The state files in the directory (a host path).
 FtnStateFiles ftn_state_files(const std::string& directory);
+// The state files beside the ANSI wall (its DOS name, as the path list has it).
+FtnStateFiles ftn_state_files_beside(const std::string& ansi_wall);
 
 // The accepted door lines as outgoing lines of the author, each with a
 // serial of its own.
