@@ -1,0 +1,312 @@
+// Two boards on this host share their walls over FTN echomail with real FTN
+// software: crashmail is each board's tosser and binkd its mailer, on local
+// TCP ports; each wall is a point of its board (21:1/100.1, 21:1/101.1) and
+// a link of the area FSX_DAT. Callers on the real door write lines; the
+// tossers and mailers carry them; `ruxwall ftn import` puts them on the
+// other board's walls. An IBOL message posted with crashwrite, as another
+// board's script posts it, travels the same way.
+#include <netinet/in.h>
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+#include "tests/e2e/door_node.h"
+
+namespace {
+
+constexpr std::string_view CRASHMAIL = "/usr/bin/crashmail";
+constexpr std::string_view CRASHWRITE = "/usr/bin/crashwrite";
+constexpr std::string_view BINKD = "/usr/sbin/binkd";
+
+std::string ruxwall_binary()
+{
+    const char* binary = std::getenv("RUXWALL_BINARY");
+    return binary != nullptr ? binary : RUXWALL_PATH;
+}
+
+// A TCP port free on the loopback interface just now.
+int free_port()
+{
+    const int socket_descriptor = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    bind(socket_descriptor, reinterpret_cast<sockaddr*>(&address), sizeof address);
+    socklen_t length = sizeof address;
+    getsockname(socket_descriptor, reinterpret_cast<sockaddr*>(&address), &length);
+    close(socket_descriptor);
+    return ntohs(address.sin_port);
+}
+
+// Starts a program in a directory, its output into a file there.
+pid_t start_program(const std::string& directory, const std::vector<std::string>& command, const std::string& log)
+{
+    const pid_t child = fork();
+    if (child == 0) {
+        if (chdir(directory.c_str()) != 0) {
+            _exit(127);
+        }
+        std::FILE* output = std::fopen(log.c_str(), "a");
+        dup2(fileno(output), 1);
+        dup2(fileno(output), 2);
+        std::vector<char*> arguments;
+        for (const std::string& word : command) {
+            arguments.push_back(const_cast<char*>(word.c_str()));
+        }
+        arguments.push_back(nullptr);
+        execv(arguments[0], arguments.data());
+        _exit(127);
+    }
+    return child;
+}
+
+// Runs a program to its end; its exit code.
+int run_program(const std::string& directory, const std::vector<std::string>& command, const std::string& log)
+{
+    int status = 0;
+    waitpid(start_program(directory, command, log), &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+// One board: its node (the door's directory), crashmail, binkd.
+struct Board {
+    std::string name;  // "A"
+    int node = 0;      // 100: the board is 21:1/node, its wall 21:1/node.1
+    std::string root;
+    int port = 0;
+    pid_t mailer = -1;
+
+    std::string path(const std::string& name) const { return root + "/" + name; }
+    std::string address() const { return "21:1/" + std::to_string(node); }
+    std::string wall_address() const { return address() + ".1"; }
+    std::string log() const { return path("programs.log"); }
+};
+
+constexpr std::string_view CRASHMAIL_SETTINGS = R"(SYSOP "Sysop"
+LOGFILE "@/crashmail.log"
+LOGLEVEL 4
+DUPEFILE "@/dupes" 200
+DUPEMODE KILL
+DEFAULTZONE 21
+INBOUND "@/inbound"
+OUTBOUND "@/outbound"
+TEMPDIR "@/temp"
+CREATEPKTDIR "@/temp"
+PACKETDIR "@/outbound"
+STATSFILE "@/crashmail.stats"
+AKA 21:1/$.0
+DOMAIN "fsxnet"
+NODE 21:1/%.0 "" ""
+NODE 21:1/$.1 "" "SECRET"
+AREA "BAD" 21:1/$.0 MSG "@/bad"
+AREA "FSX_DAT" 21:1/$.0
+EXPORT 21:1/%.0 21:1/$.1
+)";
+
+constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet @/outbound 21
+address 21:1/$@fsxnet
+sysname "Board"
+sysop "Sysop"
+location "Here"
+nodeinfo 115200,TCP,BINKP
+iport #
+inbound @/inbound
+inbound-nonsecure @/inbound-unsecure
+temp-inbound @/inbound-temp
+log @/binkd.log
+loglevel 4
+conlog 0
+try 1
+node 21:1/%@fsxnet 127.0.0.1:& LINKPW
+)";
+
+// The text with @ the board's root, $ its node, % the other's, # its port,
+// & the other's port.
+std::string board_text(std::string_view text, const Board& board, const Board& other)
+{
+    std::string result;
+    for (char character : text) {
+        switch (character) {
+        case '@': result += board.root; break;
+        case '$': result += std::to_string(board.node); break;
+        case '%': result += std::to_string(other.node); break;
+        case '#': result += std::to_string(board.port); break;
+        case '&': result += std::to_string(other.port); break;
+        default: result += character;
+        }
+    }
+    return result;
+}
+
+class InterBbs : public ::testing::Test {
+protected:
+    InterBbs()
+    {
+        for (std::string_view program : {CRASHMAIL, CRASHWRITE, BINKD}) {
+            EXPECT_TRUE(std::filesystem::exists(program)) << program << " is missing: scripts/install-dependencies";
+        }
+        a = {"A", 100, root.file_path("a"), free_port()};
+        b = {"B", 101, root.file_path("b"), free_port()};
+        set_up(a, b);
+        set_up(b, a);
+    }
+    ~InterBbs() override
+    {
+        for (Board* board : {&a, &b}) {
+            if (board->mailer > 0) {
+                kill(board->mailer, SIGTERM);
+                waitpid(board->mailer, nullptr, 0);
+            }
+        }
+    }
+
+    // The board's directories, settings, node and listening mailer.
+    void set_up(Board& board, const Board& other)
+    {
+        for (const char* directory : {"inbound", "inbound-unsecure", "inbound-temp", "outbound", "temp", "bad",
+                                      "node", "node/bbs"}) {
+            std::filesystem::create_directories(board.path(directory));
+        }
+        write_file(board.path("crashmail.prefs"), board_text(CRASHMAIL_SETTINGS, board, other));
+        write_file(board.path("binkd.cfg"), board_text(BINKD_SETTINGS, board, other));
+        write_file(board.path("node/RUXSLAB.DAT"),
+                   dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE, ASCII_LAST_LINE,
+                              ANSI_OLD_WALL, ASCII_OLD_WALL}));
+        for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL}) {
+            write_file(board.path("node/" + std::string(file)), "");
+        }
+        board.mailer = start_program(board.root, {std::string(BINKD), "-s", "binkd.cfg"}, board.log());
+    }
+
+    // A caller on the board's door adds the coded line.
+    void add_line(const Board& board, std::string_view coded_line)
+    {
+        CallerLine caller;
+        write_file(board.path("node/RUX.CTL"),
+                   dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + caller.device(), "FTNAREA FSX_DAT",
+                              "FTNADDRESS " + board.wall_address(), "FTNUPLINK " + board.address(),
+                              "FTNPASSWORD SECRET", "FTNTOSS " + board.path("inbound"),
+                              "FTNOUTBOUND " + board.path("outbound"), "FTNSOURCE Board " + board.name}));
+        write_file(board.path("node/bbs/DOOR.SYS"), door_sys("John Doe", 60).contents);
+        PtyTerminal sysop(ruxslab_binary(), {"/P" + board.path("node/bbs")}, board.path("node"));
+        ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(sysop, caller);
+        caller.send("A");
+        ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(sysop, caller);
+        caller.send(std::string(coded_line) + "\rY");
+        ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << screens(sysop, caller);
+        caller.send("NQ");
+        ASSERT_EQ(sysop.wait_for_exit(), 0) << screens(sysop, caller);
+    }
+
+    void toss(const Board& board, bool without_security = false)
+    {
+        std::vector<std::string> command = {std::string(CRASHMAIL), "SETTINGS", "crashmail.prefs", "TOSS"};
+        if (without_security) {
+            command.push_back("NOSECURITY");
+        }
+        ASSERT_EQ(run_program(board.root, command, board.log()), 0) << read_file(board.log());
+    }
+
+    // The board's mailer calls the other's and exchanges what waits.
+    void poll(const Board& board, const Board& other)
+    {
+        ASSERT_EQ(run_program(board.root, {std::string(BINKD), "-c", "-p", "-P", other.address(), "binkd.cfg"},
+                              board.log()),
+                  0)
+            << read_file(board.path("binkd.log"));
+    }
+
+    // `ruxwall ftn import` in the board's node directory; its exit code.
+    int import(const Board& board)
+    {
+        return run_program(board.path("node"), {ruxwall_binary(), "ftn", "import"}, board.log());
+    }
+
+    std::string wall_file(const Board& board, std::string_view name)
+    {
+        return read_file(board.path("node/" + std::string(name)));
+    }
+
+    // The paths a wall point's flow file lists, copied aside.
+    std::vector<std::string> copy_listed_files(const Board& board)
+    {
+        std::vector<std::string> copies;
+        std::ifstream flow(board.path("outbound/" + std::string(board.node == 100 ? "00010064" : "00010065") +
+                                      ".pnt/00000001.flo"));
+        for (std::string line; std::getline(flow, line);) {
+            const std::string path = line.substr(line.find('/'));
+            copies.push_back(path + ".copy");
+            std::filesystem::copy_file(path, copies.back());
+        }
+        return copies;
+    }
+
+    TemporaryDirectory root;
+    Board a;
+    Board b;
+};
+
+TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
+{
+    // A to B, in bright blue and red.
+    add_line(a, "`9Hello `4from A");
+    toss(a);
+    EXPECT_FALSE(std::filesystem::exists(a.path("outbound/00010064.pnt"))) << "no echo back to A's wall";
+    poll(a, b);
+    toss(b);
+    const std::vector<std::string> copies = copy_listed_files(b);
+    ASSERT_FALSE(copies.empty()) << read_file(b.path("crashmail.log"));
+    EXPECT_EQ(import(b), 0) << read_file(b.log());
+    EXPECT_EQ(wall_file(b, ASCII_WALL), "Hello from A\r\n");
+    EXPECT_EQ(wall_file(b, ANSI_WALL), "\x1b[1;34mHello \x1b[0;31mfrom A\r\n");
+    EXPECT_EQ(wall_file(b, LOG_FILE), "JOHN DOE (Board A) : Hello from A\r\n");
+
+    // B to A.
+    add_line(b, "`$Hi `%from B");
+    toss(b);
+    poll(b, a);
+    toss(a);
+    EXPECT_EQ(import(a), 0) << read_file(a.log());
+    EXPECT_EQ(wall_file(a, ASCII_WALL), "Hello from A\r\nHi from B\r\n");
+    EXPECT_EQ(wall_file(a, LOG_FILE), "JOHN DOE : Hello from A\r\nJOHN DOE (Board B) : Hi from B\r\n");
+    EXPECT_EQ(import(b), 0) << read_file(b.log());
+    EXPECT_EQ(wall_file(b, ASCII_WALL), "Hello from A\r\nHi from B\r\n") << "B's own line came back";
+
+    // Another board's script posts on B with crashwrite; it reaches A.
+    write_file(b.path("script.txt"), "Author: Scripter\r\nSource: Board C\r\nOneliner: |12From |14a script\r\n");
+    ASSERT_EQ(run_program(b.root,
+                          {std::string(CRASHWRITE), "DIR", b.path("inbound"), "FROMNAME", "Scripter", "FROMADDR",
+                           b.address(), "TONAME", "IBBS1LINE", "SUBJECT", "InterBBS Oneliner", "AREA", "FSX_DAT",
+                           "ORIGIN", "Board C", "TEXT", "script.txt"},
+                          b.log()),
+              0);
+    toss(b, true);
+    poll(b, a);
+    toss(a);
+    EXPECT_EQ(import(a), 0) << read_file(a.log());
+    EXPECT_EQ(wall_file(a, ASCII_WALL), "Hello from A\r\nHi from B\r\nFrom a script\r\n");
+    EXPECT_TRUE(wall_file(a, ANSI_WALL).ends_with("\r\n\x1b[1;31mFrom \x1b[1;33ma script\r\n"));
+    EXPECT_TRUE(wall_file(a, LOG_FILE).ends_with("\r\nScripter (Board C) : From a script\r\n"));
+    EXPECT_EQ(import(b), 0) << read_file(b.log());
+    EXPECT_EQ(wall_file(b, ASCII_WALL), "Hello from A\r\nHi from B\r\nFrom a script\r\n");
+
+    // A second import, and B's first packet delivered to B's wall again, add nothing.
+    const std::string a_walls = wall_file(a, ANSI_WALL) + wall_file(a, ASCII_WALL) + wall_file(a, LOG_FILE);
+    EXPECT_EQ(import(a), 0);
+    EXPECT_EQ(wall_file(a, ANSI_WALL) + wall_file(a, ASCII_WALL) + wall_file(a, LOG_FILE), a_walls);
+    std::string flow;
+    for (const std::string& copy : copies) {
+        flow += "^" + copy + "\n";
+    }
+    write_file(b.path("outbound/00010065.pnt/00000001.flo"), flow);
+    const std::string b_walls = wall_file(b, ANSI_WALL) + wall_file(b, ASCII_WALL) + wall_file(b, LOG_FILE);
+    EXPECT_EQ(import(b), 0) << read_file(b.log());
+    EXPECT_EQ(wall_file(b, ANSI_WALL) + wall_file(b, ASCII_WALL) + wall_file(b, LOG_FILE), b_walls);
+}
+
+}  // namespace
