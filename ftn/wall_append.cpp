@@ -4,7 +4,8 @@
 // the lines meant for it. Finishing it looks for those lines, in order,
 // after that size, and appends only the ones missing, so a line is never
 // added twice even though other nodes may have appended behind it since.
-// Lines are appended whole, one write each, as the door appends them.
+// Lines are appended whole, one write each, under the wall lock every
+// writer of the walls takes.
 #include "ftn/wall_append.h"
 
 #include <fcntl.h>
@@ -18,6 +19,7 @@
 #include <sstream>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_lock.h"
 
 namespace {
 
@@ -69,13 +71,36 @@ bool append_whole_line(int descriptor, const std::string& line)
     return false;
 }
 
-// Appends the lines to the file, opened as the door opens it (a Ctrl-Z end
-// mark cut); empty or what failed.
-std::string append_lines(const std::string& dos_name, const std::vector<std::string>& lines)
+// The lines of the list not yet found after the start of the tail, in order.
+std::vector<std::string> missing_lines(const std::string& tail, const std::vector<std::string>& lines)
 {
-    if (lines.empty()) {
+    std::size_t position = 0;
+    for (std::size_t index = 0; index < lines.size(); ++index) {
+        const std::size_t found = tail.find(lines[index] + std::string(LINE_END), position);
+        if (found == std::string::npos) {
+            return {lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end()};
+        }
+        position = found + lines[index].size() + LINE_END.size();
+    }
+    return {};
+}
+
+// Appends the lines to the file under the wall lock, opened as the door
+// opens it (a Ctrl-Z end mark cut). With a size from a journal, only the
+// lines not yet in the file after that size are appended. Empty or what
+// failed.
+std::string append_lines(const std::string& dos_name, const std::vector<std::string>& all_lines,
+                         long long journal_size = -1)
+{
+    if (all_lines.empty()) {
         return {};
     }
+    FileLock lock;
+    if (file_lock_try(lock, dos_name) != 0) {
+        return dos_name + ": cannot be locked";
+    }
+    const std::vector<std::string> lines =
+        journal_size < 0 ? all_lines : missing_lines(file_tail(dos_name, journal_size), all_lines);
     TextFile file;
     if (text_try_open_append(file, dos_name) != 0) {
         return dos_name + ": cannot be opened for appending";
@@ -116,20 +141,6 @@ bool write_journal(const std::string& journal, const std::string& text)
     std::error_code error;
     std::filesystem::rename(temporary, journal, error);
     return !error;
-}
-
-// The lines of the list not yet found after the start of the tail, in order.
-std::vector<std::string> missing_lines(const std::string& tail, const std::vector<std::string>& lines)
-{
-    std::size_t position = 0;
-    for (std::size_t index = 0; index < lines.size(); ++index) {
-        const std::size_t found = tail.find(lines[index] + std::string(LINE_END), position);
-        if (found == std::string::npos) {
-            return {lines.begin() + static_cast<std::ptrdiff_t>(index), lines.end()};
-        }
-        position = found + lines[index].size() + LINE_END.size();
-    }
-    return {};
 }
 
 // A journal read back; false when it is not whole (a kill while it was
@@ -196,8 +207,7 @@ std::string finish_journal(const ImportWalls& walls, const std::string& journal,
     }
     const auto files = files_of(walls, lines);
     for (std::size_t index = 0; index < files.size(); ++index) {
-        const std::vector<std::string> rest = missing_lines(file_tail(*files[index].name, sizes[index]), *files[index].lines);
-        if (error = append_lines(*files[index].name, rest); !error.empty()) {
+        if (error = append_lines(*files[index].name, *files[index].lines, sizes[index]); !error.empty()) {
             return {};
         }
     }

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "walltool/ftn_command.h"
 #include "walltool/last_lines_command.h"
 
 namespace {
@@ -11,6 +12,7 @@ namespace {
 constexpr std::array SUBCOMMANDS = {
     Subcommand{"ansi", "ansi [--last N] [--output FILE]", run_ansi_command},
     Subcommand{"ascii", "ascii [--last N] [--output FILE]", run_ascii_command},
+    Subcommand{"ftn", "ftn import [/Mxx]", run_ftn_command},
 };
 
 }  // namespace

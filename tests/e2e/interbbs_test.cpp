@@ -88,56 +88,58 @@ struct Board {
 };
 
 constexpr std::string_view CRASHMAIL_SETTINGS = R"(SYSOP "Sysop"
-LOGFILE "@/crashmail.log"
+LOGFILE "{ROOT}/crashmail.log"
 LOGLEVEL 4
-DUPEFILE "@/dupes" 200
+DUPEFILE "{ROOT}/dupes" 200
 DUPEMODE KILL
 DEFAULTZONE 21
-INBOUND "@/inbound"
-OUTBOUND "@/outbound"
-TEMPDIR "@/temp"
-CREATEPKTDIR "@/temp"
-PACKETDIR "@/outbound"
-STATSFILE "@/crashmail.stats"
-AKA 21:1/$.0
+INBOUND "{ROOT}/inbound"
+OUTBOUND "{ROOT}/outbound"
+TEMPDIR "{ROOT}/temp"
+CREATEPKTDIR "{ROOT}/temp"
+PACKETDIR "{ROOT}/outbound"
+STATSFILE "{ROOT}/crashmail.stats"
+AKA 21:1/{NODE}.0
 DOMAIN "fsxnet"
-NODE 21:1/%.0 "" ""
-NODE 21:1/$.1 "" "SECRET"
-AREA "BAD" 21:1/$.0 MSG "@/bad"
-AREA "FSX_DAT" 21:1/$.0
-EXPORT 21:1/%.0 21:1/$.1
+NODE 21:1/{OTHER}.0 "" ""
+NODE 21:1/{NODE}.1 "" "SECRET"
+AREA "BAD" 21:1/{NODE}.0 MSG "{ROOT}/bad"
+AREA "FSX_DAT" 21:1/{NODE}.0
+EXPORT 21:1/{OTHER}.0 21:1/{NODE}.1
 )";
 
-constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet @/outbound 21
-address 21:1/$@fsxnet
+constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet {ROOT}/outbound 21
+address 21:1/{NODE}@fsxnet
 sysname "Board"
 sysop "Sysop"
 location "Here"
 nodeinfo 115200,TCP,BINKP
-iport #
-inbound @/inbound
-inbound-nonsecure @/inbound-unsecure
-temp-inbound @/inbound-temp
-log @/binkd.log
+iport {PORT}
+inbound {ROOT}/inbound
+inbound-nonsecure {ROOT}/inbound-unsecure
+temp-inbound {ROOT}/inbound-temp
+log {ROOT}/binkd.log
 loglevel 4
 conlog 0
 try 1
-node 21:1/%@fsxnet 127.0.0.1:& LINKPW
+node 21:1/{OTHER}@fsxnet 127.0.0.1:{OTHER_PORT} LINKPW
 )";
 
-// The text with @ the board's root, $ its node, % the other's, # its port,
-// & the other's port.
+// The text with {ROOT} the board's root, {NODE} its node, {OTHER} the
+// other's, {PORT} its port and {OTHER_PORT} the other's.
 std::string board_text(std::string_view text, const Board& board, const Board& other)
 {
-    std::string result;
-    for (char character : text) {
-        switch (character) {
-        case '@': result += board.root; break;
-        case '$': result += std::to_string(board.node); break;
-        case '%': result += std::to_string(other.node); break;
-        case '#': result += std::to_string(board.port); break;
-        case '&': result += std::to_string(other.port); break;
-        default: result += character;
+    const std::pair<std::string, std::string> fields[] = {
+        {"{ROOT}", board.root},
+        {"{NODE}", std::to_string(board.node)},
+        {"{OTHER}", std::to_string(other.node)},
+        {"{PORT}", std::to_string(board.port)},
+        {"{OTHER_PORT}", std::to_string(other.port)},
+    };
+    std::string result(text);
+    for (const auto& [field, value] : fields) {
+        for (std::size_t place = result.find(field); place != std::string::npos; place = result.find(field)) {
+            result.replace(place, field.size(), value);
         }
     }
     return result;
@@ -180,18 +182,25 @@ protected:
         for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL}) {
             write_file(board.path("node/" + std::string(file)), "");
         }
+        write_control_file(board, "stdio");
         board.mailer = start_program(board.root, {std::string(BINKD), "-s", "binkd.cfg"}, board.log());
+    }
+
+    // The node's RUX.CTL, the caller on the device; the wall tool reads it too.
+    static void write_control_file(const Board& board, const std::string& device)
+    {
+        write_file(board.path("node/RUX.CTL"),
+                   dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + device, "FTNAREA FSX_DAT",
+                              "FTNADDRESS " + board.wall_address(), "FTNUPLINK " + board.address(),
+                              "FTNPASSWORD SECRET", "FTNTOSS " + board.path("inbound"),
+                              "FTNOUTBOUND " + board.path("outbound"), "FTNSOURCE Board " + board.name}));
     }
 
     // A caller on the board's door adds the coded line.
     void add_line(const Board& board, std::string_view coded_line)
     {
         CallerLine caller;
-        write_file(board.path("node/RUX.CTL"),
-                   dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + caller.device(), "FTNAREA FSX_DAT",
-                              "FTNADDRESS " + board.wall_address(), "FTNUPLINK " + board.address(),
-                              "FTNPASSWORD SECRET", "FTNTOSS " + board.path("inbound"),
-                              "FTNOUTBOUND " + board.path("outbound"), "FTNSOURCE Board " + board.name}));
+        write_control_file(board, caller.device());
         write_file(board.path("node/bbs/DOOR.SYS"), door_sys("John Doe", 60).contents);
         PtyTerminal sysop(ruxslab_binary(), {"/P" + board.path("node/bbs")}, board.path("node"));
         ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(sysop, caller);
@@ -218,7 +227,7 @@ protected:
         ASSERT_EQ(run_program(board.root, {std::string(BINKD), "-c", "-p", "-P", other.address(), "binkd.cfg"},
                               board.log()),
                   0)
-            << read_file(board.path("binkd.log"));
+            << read_file(board.path("binkd.log")) << read_file(board.log());
     }
 
     // `ruxwall ftn import` in the board's node directory; its exit code.
@@ -254,11 +263,11 @@ protected:
 TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
 {
     // A to B, in bright blue and red.
-    add_line(a, "`9Hello `4from A");
-    toss(a);
+    ASSERT_NO_FATAL_FAILURE(add_line(a, "`9Hello `4from A"));
+    ASSERT_NO_FATAL_FAILURE(toss(a));
     EXPECT_FALSE(std::filesystem::exists(a.path("outbound/00010064.pnt"))) << "no echo back to A's wall";
-    poll(a, b);
-    toss(b);
+    ASSERT_NO_FATAL_FAILURE(poll(a, b));
+    ASSERT_NO_FATAL_FAILURE(toss(b));
     const std::vector<std::string> copies = copy_listed_files(b);
     ASSERT_FALSE(copies.empty()) << read_file(b.path("crashmail.log"));
     EXPECT_EQ(import(b), 0) << read_file(b.log());
@@ -267,10 +276,10 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     EXPECT_EQ(wall_file(b, LOG_FILE), "JOHN DOE (Board A) : Hello from A\r\n");
 
     // B to A.
-    add_line(b, "`$Hi `%from B");
-    toss(b);
-    poll(b, a);
-    toss(a);
+    ASSERT_NO_FATAL_FAILURE(add_line(b, "`$Hi `%from B"));
+    ASSERT_NO_FATAL_FAILURE(toss(b));
+    ASSERT_NO_FATAL_FAILURE(poll(b, a));
+    ASSERT_NO_FATAL_FAILURE(toss(a));
     EXPECT_EQ(import(a), 0) << read_file(a.log());
     EXPECT_EQ(wall_file(a, ASCII_WALL), "Hello from A\r\nHi from B\r\n");
     EXPECT_EQ(wall_file(a, LOG_FILE), "JOHN DOE : Hello from A\r\nJOHN DOE (Board B) : Hi from B\r\n");
@@ -285,9 +294,9 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
                            "ORIGIN", "Board C", "TEXT", "script.txt"},
                           b.log()),
               0);
-    toss(b, true);
-    poll(b, a);
-    toss(a);
+    ASSERT_NO_FATAL_FAILURE(toss(b, true));
+    ASSERT_NO_FATAL_FAILURE(poll(b, a));
+    ASSERT_NO_FATAL_FAILURE(toss(a));
     EXPECT_EQ(import(a), 0) << read_file(a.log());
     EXPECT_EQ(wall_file(a, ASCII_WALL), "Hello from A\r\nHi from B\r\nFrom a script\r\n");
     EXPECT_TRUE(wall_file(a, ANSI_WALL).ends_with("\r\n\x1b[1;31mFrom \x1b[1;33ma script\r\n"));
