@@ -1,8 +1,8 @@
 // What a caller on today's terminals types and gets, as byte streams over a
-// real socket line: each case is a key or line read, a clear, a page prompt
-// or a text sent, with the bytes the caller typed, what the door took from
-// them and every byte it sent back. The cases of terminals that need nothing
-// new stand beside those of xterm-type and UTF-8 terminals.
+// real, clean socket line: each case is a key or line read, a clear, a page
+// prompt or a text sent, with the bytes the caller typed, what the door took
+// from them and every byte it sent back. The cases of terminals that need
+// nothing new stand beside those of xterm-type and UTF-8 terminals.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -121,6 +121,7 @@ protected:
 TEST_P(CallerStreams, TypedAndSentBytes)
 {
     const StreamCase& stream_case = GetParam();
+    comm.telnet = false;  // a clean line: nothing folds CR LF before the door
     connect_caller();
     door.status_line_on = false;
     EXPECT_EQ(run(stream_case), stream_case.result);
