@@ -42,7 +42,7 @@ struct ImportRun {
     std::ostream& errors;
     MsgidMemory memory;
     bool everything_read = true;
-    bool walls_failed = false;  // stops the import, the file left in place
+    bool stopped = false;  // the walls or the memory cannot be written: the file is left in place
 };
 
 // A door line as the door writes it into the ANSI wall.
@@ -104,12 +104,15 @@ bool import_message(ImportRun& run, const PackedMessage& message)
     }
     if (std::string error = append_message_lines(run.walls, run.state.journal, *lines); !error.empty()) {
         run.errors << "ruxwall: " << error << "\n";
-        run.walls_failed = true;
+        run.stopped = true;
         return false;
     }
     if (!remember_msgid(run.memory, lines->msgid)) {
         run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
+        run.stopped = true;
+        return false;
     }
+    remove_journal(run.state.journal);
     return true;
 }
 
@@ -169,7 +172,7 @@ FileResult import_file(ImportRun& run, const std::string& path)
         return FileResult::READ;
     }
     const std::string error = import_contents(run, bytes);
-    if (run.walls_failed) {
+    if (run.stopped) {
         return FileResult::NOT_HANDLED;
     }
     if (error.empty()) {
@@ -201,7 +204,7 @@ void import_flow_file(ImportRun& run, const std::string& flow_file)
     std::vector<FlowLine> lines = read_flow_lines(text);
     bool all_done = true;
     for (FlowLine& line : lines) {
-        if (line.prefix == FlowPrefix::DONE || run.walls_failed) {
+        if (line.prefix == FlowPrefix::DONE || run.stopped) {
             all_done = all_done && line.prefix == FlowPrefix::DONE;
             continue;
         }
@@ -234,7 +237,7 @@ void import_outbound(ImportRun& run, const std::string& base)
 {
     const OutboundFiles files = outbound_files(base);
     for (const std::string& packet : files.packets) {
-        if (run.walls_failed) {
+        if (run.stopped) {
             return;
         }
         if (import_file(run, packet) == FileResult::READ) {
@@ -258,9 +261,14 @@ bool finish_killed_import(ImportRun& run)
         run.errors << "ruxwall: " << error << "\n";
         return false;
     }
-    if (!msgid.empty()) {
-        remember_msgid(run.memory, msgid);
+    if (msgid.empty()) {
+        return true;
     }
+    if (!remember_msgid(run.memory, msgid)) {
+        run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
+        return false;
+    }
+    remove_journal(run.state.journal);
     return true;
 }
 

@@ -168,7 +168,7 @@ bool read_journal(const std::string& journal, MessageLines& lines, std::array<lo
 
 }  // namespace
 
-// Journal, appends, journal removed.
+// Journal, then appends.
 std::string append_message_lines(const ImportWalls& walls, const std::string& journal, const MessageLines& lines)
 {
     std::array<long long, 3> sizes{};
@@ -187,12 +187,10 @@ std::string append_message_lines(const ImportWalls& walls, const std::string& jo
             return error;
         }
     }
-    std::error_code error;
-    std::filesystem::remove(journal, error);
     return {};
 }
 
-// The journal's missing lines added, the journal removed.
+// The journal's missing lines added.
 std::string finish_journal(const ImportWalls& walls, const std::string& journal, std::string& error)
 {
     std::error_code missing;
@@ -211,6 +209,12 @@ std::string finish_journal(const ImportWalls& walls, const std::string& journal,
             return {};
         }
     }
-    std::filesystem::remove(journal, missing);
     return lines.msgid;
+}
+
+// The journal, once its message is remembered.
+void remove_journal(const std::string& journal)
+{
+    std::error_code error;
+    std::filesystem::remove(journal, error);
 }

@@ -22,11 +22,15 @@ struct MessageLines {
 };
 
 // Appends the lines through the journal file; answers empty on success, else
-// what failed (the journal then stays, to be finished by the next import).
+// what failed. The journal stays until remove_journal: the caller remembers
+// the MSGID first, so that a kill at any point leaves either the journal or
+// the MSGID remembered.
 std::string append_message_lines(const ImportWalls& walls, const std::string& journal, const MessageLines& lines);
 
 // Finishes the journal of a killed import: adds to each file the lines of
-// it that are not yet there after the size the file had, then removes the
-// journal. Answers the MSGID it finished (empty when there was no journal),
-// or sets error.
+// it that are not yet there after the size the file had. Answers the MSGID
+// it finished (empty when there was no journal), or sets error; the journal
+// stays until remove_journal.
 std::string finish_journal(const ImportWalls& walls, const std::string& journal, std::string& error);
+
+void remove_journal(const std::string& journal);

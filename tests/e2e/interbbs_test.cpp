@@ -318,4 +318,86 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     EXPECT_EQ(wall_file(b, ANSI_WALL) + wall_file(b, ASCII_WALL) + wall_file(b, LOG_FILE), b_walls);
 }
 
+// A node whose wall point has many IBOL lines waiting in its outbound.
+class KilledImport : public ::testing::Test {
+protected:
+    static constexpr int PACKETS = 20;
+    static constexpr int LINES_PER_PACKET = 50;
+
+    KilledImport()
+    {
+        std::filesystem::create_directories(node.file_path("outbound/00010065.pnt"));
+        write_file(node.file_path("RUXSLAB.DAT"), dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE,
+                                                             ASCII_LAST_LINE, ANSI_OLD_WALL, ASCII_OLD_WALL}));
+        for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL}) {
+            write_file(node.file_path(std::string(file)), "");
+        }
+        write_file(node.file_path("RUX.CTL"),
+                   dos_lines({"FTNAREA FSX_DAT", "FTNADDRESS 21:1/101.1", "FTNUPLINK 21:1/101",
+                              "FTNTOSS " + node.file_path("toss"), "FTNOUTBOUND " + node.file_path("outbound"),
+                              "FTNSOURCE Board B"}));
+        std::string flow;
+        for (int packet = 0; packet < PACKETS; ++packet) {
+            const std::string path = node.file_path("outbound/" + std::to_string(packet) + ".pkt");
+            write_file(path, packet_of_lines(packet));
+            flow += "^" + path + "\n";
+        }
+        write_file(node.file_path("outbound/00010065.pnt/00000001.flo"), flow);
+    }
+
+    // A packet of IBOL messages from 21:1/100.1, one line each.
+    static std::string packet_of_lines(int packet)
+    {
+        std::string bytes(58, '\0');
+        const auto put_word = [&bytes](std::size_t offset, int value) {
+            bytes[offset] = static_cast<char>(value & 0xFF);
+            bytes[offset + 1] = static_cast<char>(value >> 8);
+        };
+        put_word(0x12, 2);
+        for (int line = 0; line < LINES_PER_PACKET; ++line) {
+            const std::string number = std::to_string(packet * LINES_PER_PACKET + line);
+            bytes += std::string("\x02\0", 2) + std::string(12, '\0') + "22 Dec 26  07:36:41" + '\0' +
+                     "IBBS1LINE" + '\0' + "Somebody" + '\0' + "InterBBS Oneliner" + '\0' +
+                     "AREA:FSX_DAT\r\x01MSGID: 21:1/100.1 " + number + "\rAuthor: Somebody\rSource: Board A\r"
+                     "Oneliner: |12line " + number + "\r * Origin: Board A (21:1/100.1)\r" + '\0';
+        }
+        return bytes + std::string(2, '\0');
+    }
+
+    TemporaryDirectory node;
+};
+
+TEST_F(KilledImport, KillsAtAnyPointLoseNothingAndAddNothingTwice)
+{
+    int kills = 0;
+    int status = 0;
+    for (int delay_ms = 1; delay_ms < 2000; delay_ms += 3) {
+        const pid_t import = start_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log"));
+        usleep(static_cast<useconds_t>(delay_ms) * 1000);
+        if (waitpid(import, &status, WNOHANG) == import) {
+            break;
+        }
+        kill(import, SIGKILL);
+        waitpid(import, &status, 0);
+        ++kills;
+    }
+    ASSERT_TRUE(WIFEXITED(status)) << "the import never finished";
+    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(node.file_path("log"));
+    EXPECT_GT(kills, 3);
+    EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
+
+    std::string ascii;
+    std::string ansi;
+    std::string log;
+    for (int number = 0; number < PACKETS * LINES_PER_PACKET; ++number) {
+        ascii += "line " + std::to_string(number) + "\r\n";
+        ansi += "\x1b[1;31mline " + std::to_string(number) + "\r\n";
+        log += "Somebody (Board A) : line " + std::to_string(number) + "\r\n";
+    }
+    EXPECT_EQ(read_file(node.file_path(std::string(ASCII_WALL))), ascii);
+    EXPECT_EQ(read_file(node.file_path(std::string(ANSI_WALL))), ansi);
+    EXPECT_EQ(read_file(node.file_path(std::string(LOG_FILE))), log);
+    EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
+}
+
 }  // namespace
