@@ -37,13 +37,19 @@ protected:
         return caller_row;
     }
 
-    // "Y" to the line typed, "N" to another one, and Quit at the menu.
-    void accept_the_line_and_quit()
+    // "Y" to the line typed and "N" to another one: back at the menu.
+    void accept_the_line()
     {
         caller.send("Y");
         ASSERT_TRUE(caller.wait_for_text(ANOTHER_PROMPT)) << screens(*sysop, caller);
         caller.send("N");
         ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
+    }
+
+    // The line accepted, and Quit at the menu.
+    void accept_the_line_and_quit()
+    {
+        accept_the_line();
         caller.send("Q");
         EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
     }
@@ -112,7 +118,12 @@ TEST_F(Utf8Caller, SeesAndTypesUtf8WhileTheWallStaysCodePage437)
                                         std::string(TYPED_UTF8) + "\n"),
               std::string::npos)
         << screens(*sysop, caller);
-    accept_the_line_and_quit();
+    accept_the_line();
+    caller.send("R");
+    ASSERT_TRUE(caller.wait_for_text(CONTINUE_PROMPT)) << screens(*sysop, caller);
+    EXPECT_NE(caller.screen_text().find(TYPED_UTF8), std::string::npos) << screens(*sysop, caller);
+    caller.send(" Q");
+    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
     EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, STORED_CODE_PAGE_437}));
     EXPECT_EQ(node_file(ANSI_LAST_LINE), dos_lines({STORED_CODE_PAGE_437}));
     EXPECT_NE(caller.received().find(TYPED_UTF8), std::string::npos);
