@@ -1,8 +1,15 @@
 // The door's benchmark: real ruxslab processes on pseudo-terminals, measured
 // from outside as a BBS machine would see them. Prints one markdown table
-// (measure, value, unit): idle CPU per waiting node (1 and 50 nodes),
-// key-to-echo latency in the line editor, caller output rate for both drivers,
-// each beside cat on a pseudo-terminal, start-up time and peak memory.
+// (measure, value, unit, reference, reference value), each figure beside
+// what the machine itself does in the same run: idle CPU and wake-ups of 1
+// and 50 doors waiting at the menu beside as many cats waiting on a pty;
+// key-to-echo latency in the line editor beside cat's echo; caller output
+// rate and CPU per megabyte of a 50 MB wall for both drivers beside cat of
+// the same file; peak memory showing the 50 MB wall and a 1 GB sparse wall
+// beside cat's; start-up to the menu beside the RIP wait's own delays.
+//
+// Usage: door_bench PATH-TO-RUXSLAB [idle-seconds [group...]], the groups
+// being idle, echo, output and memory (all of them by default).
 //
 // Each node is a directory of its own, set up as a BBS leaves a node: the
 // path list, the wall files, a control file (BBSTYPE DOORSYS, DEVICE1 the
@@ -19,10 +26,17 @@
 // - Start-up is timed from the fork, after the node's files are written; the
 //   time to the RIP query is the door's own work, the time to the menu adds
 //   the fixed wait for a RIP answer that a plain terminal never gives.
+// - Wake-ups are the times the scheduler ran the process's threads (the
+//   second field of schedstat's three is the wait, the third the count).
+// - The walls are written once and linked into each node, and the 1 GB
+//   wall is a megabyte of text followed by a hole, so the disk holds little;
+//   its display is broken off with Ctrl-K once 8 MB have arrived.
 #include <fcntl.h>
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
@@ -55,8 +69,12 @@ std::string door_binary;
 std::vector<pid_t> running_children;  // children, killed when the benchmark fails
 
 constexpr std::size_t IDLE_NODES_MANY = 50;
-constexpr std::size_t WALL_LINES_SHORT = 10;
-constexpr std::size_t WALL_LINES_LONG = 60000;
+constexpr std::uint64_t SHORT_WALL_BYTES = 500;
+constexpr std::uint64_t LONG_WALL_BYTES = 50'000'000;
+constexpr std::uint64_t SPARSE_WALL_TEXT_BYTES = 1'000'000;
+constexpr std::uint64_t SPARSE_WALL_BYTES = 1ULL << 30;
+constexpr std::size_t SPARSE_WALL_SHOWN = 8'000'000;
+constexpr double RIP_WAIT_DELAYS_MS = 222 + 667 * 2;
 constexpr int LATENCY_SAMPLES = 500;
 constexpr useconds_t LATENCY_GAP_US = 1000;
 constexpr useconds_t SETTLE_US = 300000;
@@ -72,6 +90,7 @@ const std::string RIP_QUERY = "\x1b[!";
 const std::string LINE_PROMPT = "Enter your line";
 const std::string PAGE_PROMPT_END = "]on-stop ? ";
 const std::string WALL_END_PROMPT = "Press any Key to Continue";
+const std::string BREAK_OFF = "\x0B";  // Ctrl-K
 
 // Seconds of real time since start.
 double seconds_since(Clock::time_point start)
@@ -89,14 +108,20 @@ void write_file(const fs::path& path, const std::string& text)
 }
 
 // The wall as the door writes it: coloured lines in the ANSI copy, the same
-// text plain in the ASCII copy.
-std::string wall_text(std::size_t lines, bool ansi)
+// text plain in the ASCII copy; lines are added until it holds bytes bytes.
+std::string wall_text(std::uint64_t bytes, bool ansi)
 {
     std::string wall;
-    for (std::size_t i = 0; i < lines; ++i)
+    for (std::size_t i = 0; wall.size() < bytes; ++i)
         wall += (ansi ? "\x1b[1;33m" : "") + std::string("A line of the wall, with colour, number ") +
                 std::to_string(i) + "\r\n";
     return wall;
+}
+
+// The wall of a node that waits: a few lines.
+std::string short_wall(bool ansi)
+{
+    return wall_text(SHORT_WALL_BYTES, ansi);
 }
 
 // DOOR.SYS for a remote caller on COM1 at 38400 with ANSI graphics: the
@@ -111,16 +136,20 @@ std::string door_sys_text()
     return text;
 }
 
-// The node directory: path list, wall files, help file, control file and DOOR.SYS.
+// The node directory: path list, wall files (the ANSI wall linked from
+// ansi_wall when one is given), help file, control file and DOOR.SYS.
 void make_node_directory(const fs::path& directory, const std::string& device, bool fossil,
-                         std::size_t wall_lines)
+                         const fs::path& ansi_wall)
 {
     fs::create_directories(directory);
     write_file(directory / "RUXSLAB.DAT", directory.string() +
                                               "/\r\nLOG.TXT\r\nWALL.ANS\r\nWALL.ASC\r\nLAST.ANS\r\n"
                                               "LAST.ASC\r\nOLD.ANS\r\nOLD.ASC\r\n");
-    write_file(directory / "WALL.ANS", wall_text(wall_lines, true));
-    write_file(directory / "WALL.ASC", wall_text(wall_lines, false));
+    if (ansi_wall.empty())
+        write_file(directory / "WALL.ANS", short_wall(true));
+    else
+        fs::create_hard_link(ansi_wall, directory / "WALL.ANS");
+    write_file(directory / "WALL.ASC", short_wall(false));
     for (const char* name : {"LOG.TXT", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC", "RUXSLAB.HLP"})
         write_file(directory / name, "");
     write_file(directory / "RUX.CTL",
@@ -129,14 +158,14 @@ void make_node_directory(const fs::path& directory, const std::string& device, b
 }
 
 // Starts one door on a new caller line, headless in its node directory.
-Node start_node(const fs::path& directory, bool fossil, std::size_t wall_lines)
+Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wall = {})
 {
     Node node;
     node.directory = directory;
     char slave_name[128];
     if (openpty(&node.caller, &node.caller_slave, slave_name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
-    make_node_directory(directory, slave_name, fossil, wall_lines);
+    make_node_directory(directory, slave_name, fossil, ansi_wall);
     node.started = Clock::now();
     node.pid = fork();
     if (node.pid < 0)
@@ -197,6 +226,18 @@ std::size_t wait_for(Node& node, const std::string& text, std::size_t from,
     }
 }
 
+// Waits until at least bytes bytes have arrived after position from.
+void wait_for_bytes(Node& node, std::size_t from, std::size_t bytes)
+{
+    Clock::time_point start = Clock::now();
+    while (node.received.size() < from + bytes) {
+        if (seconds_since(start) > DISPLAY_TIMEOUT_SECONDS)
+            throw std::runtime_error("timed out waiting for the wall from " +
+                                     node.directory.filename().string());
+        read_caller(node, 100);
+    }
+}
+
 // The caller types keys.
 void send(Node& node, const std::string& keys)
 {
@@ -212,17 +253,25 @@ std::size_t drain(Node& node)
     return node.received.size();
 }
 
-// CPU seconds the process's threads have run, to the nanosecond.
-double cpu_seconds(pid_t pid)
+struct CpuUse {
+    double seconds = 0;       // run time of all threads
+    double wake_ups = 0;      // times they were scheduled
+};
+
+// The CPU time and scheduling count of a process's threads, to the nanosecond.
+CpuUse cpu_use(pid_t pid)
 {
-    double total = 0;
+    CpuUse use;
     for (const fs::directory_entry& task : fs::directory_iterator("/proc/" + std::to_string(pid) + "/task")) {
         std::ifstream schedstat(task.path() / "schedstat");
         unsigned long long run_ns = 0;
-        schedstat >> run_ns;
-        total += static_cast<double>(run_ns) / 1e9;
+        unsigned long long wait_ns = 0;
+        unsigned long long slices = 0;
+        schedstat >> run_ns >> wait_ns >> slices;
+        use.seconds += static_cast<double>(run_ns) / 1e9;
+        use.wake_ups += static_cast<double>(slices);
     }
-    return total;
+    return use;
 }
 
 // Peak resident memory in kilobytes.
@@ -269,30 +318,97 @@ void kill_running_children()
     running_children.clear();
 }
 
-// CPU used per node, in percent of one core, while nodes wait at the menu.
-double idle_cpu_percent(const fs::path& root, std::size_t nodes, double seconds)
+// Opens a pseudo-terminal whose slave side is in raw mode.
+void open_raw_pty(int& master, int& slave)
+{
+    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
+        throw std::runtime_error("openpty failed");
+    termios raw{};
+    tcgetattr(slave, &raw);
+    cfmakeraw(&raw);
+    tcsetattr(slave, TCSANOW, &raw);
+}
+
+// cat on a raw pseudo-terminal of its own, reading it and echoing what the
+// caller types.
+Node start_cat(const fs::path& directory)
+{
+    Node node;
+    node.directory = directory;
+    open_raw_pty(node.caller, node.caller_slave);
+    node.pid = fork();
+    if (node.pid < 0)
+        throw std::runtime_error("fork failed");
+    if (node.pid == 0) {
+        dup2(node.caller_slave, 0);
+        dup2(node.caller_slave, 1);
+        execlp("cat", "cat", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    running_children.push_back(node.pid);
+    return node;
+}
+
+// Ends a cat.
+void stop_cat(Node& node)
+{
+    kill(node.pid, SIGTERM);
+    reap(node);
+}
+
+struct Idle {
+    double cpu_percent;       // of one core, all processes together
+    double wake_ups_per_second;
+};
+
+// CPU and wake-ups of processes that wait, over seconds.
+Idle idle_use(const std::vector<Node>& waiting, double seconds)
+{
+    std::vector<CpuUse> before;
+    for (const Node& node : waiting)
+        before.push_back(cpu_use(node.pid));
+    Clock::time_point start = Clock::now();
+    usleep(static_cast<useconds_t>(seconds * 1e6));
+    Idle idle{0, 0};
+    for (std::size_t i = 0; i < waiting.size(); ++i) {
+        CpuUse after = cpu_use(waiting[i].pid);
+        idle.cpu_percent += after.seconds - before[i].seconds;
+        idle.wake_ups_per_second += after.wake_ups - before[i].wake_ups;
+    }
+    double elapsed = seconds_since(start);
+    idle.cpu_percent = 100.0 * idle.cpu_percent / elapsed;
+    idle.wake_ups_per_second /= elapsed;
+    return idle;
+}
+
+// Doors waiting at the menu, all together.
+Idle idle_doors(const fs::path& root, std::size_t nodes, double seconds)
 {
     std::vector<Node> waiting;
     for (std::size_t i = 0; i < nodes; ++i)
-        waiting.push_back(start_node(root / ("idle" + std::to_string(nodes) + "_" + std::to_string(i)),
-                                     false, WALL_LINES_SHORT));
+        waiting.push_back(start_node(root / ("idle" + std::to_string(nodes) + "_" + std::to_string(i)), false));
     for (Node& node : waiting)
         wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
     usleep(SETTLE_US);
     for (Node& node : waiting)
         drain(node);
-    std::vector<double> before;
-    for (Node& node : waiting)
-        before.push_back(cpu_seconds(node.pid));
-    Clock::time_point start = Clock::now();
-    usleep(static_cast<useconds_t>(seconds * 1e6));
-    double used = 0;
-    for (std::size_t i = 0; i < waiting.size(); ++i)
-        used += cpu_seconds(waiting[i].pid) - before[i];
-    double elapsed = seconds_since(start);
+    Idle idle = idle_use(waiting, seconds);
     for (Node& node : waiting)
         stop_node(node);
-    return 100.0 * used / elapsed / static_cast<double>(nodes);
+    return idle;
+}
+
+// As many cats waiting for input on their ptys: what a blocked process costs.
+Idle idle_cats(const fs::path& root, std::size_t count, double seconds)
+{
+    std::vector<Node> waiting;
+    for (std::size_t i = 0; i < count; ++i)
+        waiting.push_back(start_cat(root / ("idle_cat" + std::to_string(i))));
+    usleep(SETTLE_US);
+    Idle idle = idle_use(waiting, seconds);
+    for (Node& node : waiting)
+        stop_cat(node);
+    return idle;
 }
 
 struct Latency {
@@ -320,7 +436,7 @@ Latency echo_latency(Node& node, std::size_t& position)
 // Key to echo in the door's line editor.
 Latency key_to_echo(const fs::path& root)
 {
-    Node node = start_node(root / "latency", false, WALL_LINES_SHORT);
+    Node node = start_node(root / "latency", false);
     std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
     send(node, "A");
     wait_for(node, LINE_PROMPT, position);
@@ -333,54 +449,35 @@ Latency key_to_echo(const fs::path& root)
     return latency;
 }
 
-// Opens a pseudo-terminal whose slave side is in raw mode.
-void open_raw_pty(int& master, int& slave)
-{
-    if (openpty(&master, &slave, nullptr, nullptr, nullptr) != 0)
-        throw std::runtime_error("openpty failed");
-    termios raw{};
-    tcgetattr(slave, &raw);
-    cfmakeraw(&raw);
-    tcsetattr(slave, TCSANOW, &raw);
-}
-
 // Key to echo through cat on a raw pseudo-terminal: the floor the machine
 // itself sets for any echo.
 Latency cat_echo(const fs::path& root)
 {
-    Node node;
-    node.directory = root / "cat_echo";
-    open_raw_pty(node.caller, node.caller_slave);
-    node.pid = fork();
-    if (node.pid < 0)
-        throw std::runtime_error("fork failed");
-    if (node.pid == 0) {
-        dup2(node.caller_slave, 0);
-        dup2(node.caller_slave, 1);
-        execlp("cat", "cat", static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    running_children.push_back(node.pid);
+    Node node = start_cat(root / "cat_echo");
     std::size_t position = 0;
     Latency latency = echo_latency(node, position);
-    kill(node.pid, SIGTERM);
-    reap(node);
+    stop_cat(node);
     return latency;
 }
 
-struct WallRun {
-    double bytes_per_second;
-    double startup_to_rip_query;
-    double startup_to_menu;
-    long peak_kb;
+struct Output {
+    double bytes_per_second = 0;
+    double cpu_ms_per_megabyte = 0;
+    long peak_kb = 0;
 };
 
-// Start-up times, then the caller's output rate while the wall is shown
-// non-stop, then the door's peak memory.
-WallRun wall_output(const fs::path& root, bool fossil)
+struct WallRun {
+    Output output;
+    double startup_to_rip_query = 0;
+    double startup_to_menu = 0;
+};
+
+// Start-up times, then the caller's output rate and the door's CPU while
+// the wall is shown non-stop, then the door's peak memory.
+WallRun wall_output(const fs::path& root, bool fossil, const fs::path& wall)
 {
-    Node node = start_node(root / (fossil ? "output_fossil" : "output_internal"), fossil, WALL_LINES_LONG);
-    WallRun run{};
+    Node node = start_node(root / (fossil ? "output_fossil" : "output_internal"), fossil, wall);
+    WallRun run;
     std::size_t position = wait_for(node, RIP_QUERY, 0, START_TIMEOUT_SECONDS);
     run.startup_to_rip_query = seconds_since(node.started);
     position = wait_for(node, MENU_READY, position, START_TIMEOUT_SECONDS);
@@ -388,89 +485,203 @@ WallRun wall_output(const fs::path& root, bool fossil)
     send(node, "R");
     wait_for(node, PAGE_PROMPT_END, position);
     std::size_t first = drain(node);
+    CpuUse before = cpu_use(node.pid);
     Clock::time_point start = Clock::now();
     send(node, "N");
     position = wait_for(node, WALL_END_PROMPT, first, DISPLAY_TIMEOUT_SECONDS);
     double elapsed = seconds_since(start);
-    run.bytes_per_second = static_cast<double>(node.received.size() - first) / elapsed;
-    run.peak_kb = peak_memory_kb(node.pid);
+    double megabytes = static_cast<double>(node.received.size() - first) / 1e6;
+    run.output.bytes_per_second = megabytes * 1e6 / elapsed;
+    run.output.cpu_ms_per_megabyte = (cpu_use(node.pid).seconds - before.seconds) * 1000 / megabytes;
+    run.output.peak_kb = peak_memory_kb(node.pid);
     send(node, " ");
     wait_for(node, MENU_READY, position);
     stop_node(node);
     return run;
 }
 
-// The same wall written by cat to a pseudo-terminal in raw mode, read as the
-// door's output is read.
-double cat_output(const fs::path& root)
+// The door's peak memory once the first bytes of a huge wall are shown; the
+// display is then broken off.
+long huge_wall_memory(const fs::path& root, const fs::path& wall)
 {
-    fs::path file = root / "cat_wall.ans";
-    write_file(file, wall_text(WALL_LINES_LONG, true));
+    Node node = start_node(root / "memory_huge", true, wall);
+    std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
+    send(node, "R");
+    wait_for(node, PAGE_PROMPT_END, position);
+    std::size_t first = drain(node);
+    send(node, "N");
+    wait_for_bytes(node, first, SPARSE_WALL_SHOWN);
+    long peak_kb = peak_memory_kb(node.pid);
+    send(node, BREAK_OFF);
+    position = wait_for(node, WALL_END_PROMPT, first, DISPLAY_TIMEOUT_SECONDS);
+    send(node, " ");
+    wait_for(node, MENU_READY, position);
+    stop_node(node);
+    return peak_kb;
+}
+
+// cat of a file to a pseudo-terminal in raw mode, read as the door's output
+// is read: rate, CPU per megabyte and peak memory. With a limit, cat is
+// stopped once that much has arrived. The peak is read from /proc while cat
+// runs: the peak wait4 reports counts the pages of the process it started from.
+Output cat_file(const fs::path& file, std::size_t limit = 0)
+{
     int master = -1;
     int slave = -1;
     open_raw_pty(master, slave);
     Clock::time_point start = Clock::now();
-    pid_t pid = fork();
-    if (pid < 0)
-        throw std::runtime_error("fork failed");
-    if (pid == 0) {
-        dup2(slave, 1);
-        execlp("cat", "cat", file.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, slave, 1);
+    const char* arguments[] = {"cat", file.c_str(), nullptr};
+    pid_t pid = -1;
+    int failed = posix_spawnp(&pid, "cat", &actions, nullptr, const_cast<char* const*>(arguments), environ);
+    posix_spawn_file_actions_destroy(&actions);
+    if (failed != 0)
+        throw std::runtime_error("cannot start cat");
+    running_children.push_back(pid);
     close(slave);
-    std::string received;
-    while (read_into(master, received, -1)) {
+    std::string block;
+    std::size_t total = 0;
+    long peak_kb = 0;
+    while ((limit == 0 || total < limit) && read_into(master, block, -1)) {
+        total += block.size();
+        block.clear();
+        peak_kb = std::max(peak_kb, peak_memory_kb(pid));
     }
     double elapsed = seconds_since(start);
-    waitpid(pid, nullptr, 0);
+    if (limit != 0)
+        kill(pid, SIGTERM);
     close(master);
-    return static_cast<double>(received.size()) / elapsed;
+    rusage usage{};
+    wait4(pid, nullptr, 0, &usage);
+    std::erase(running_children, pid);
+    double cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+                 static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+    double megabytes = static_cast<double>(total) / 1e6;
+    return {megabytes * 1e6 / elapsed, cpu * 1000 / megabytes, peak_kb};
 }
 
-// One row of the table.
-void print_row(const char* name, double value, const char* unit, int decimals)
+// The 50 MB wall, written once.
+fs::path make_long_wall(const fs::path& root)
 {
-    std::printf("| %s | %.*f | %s |\n", name, decimals, value, unit);
+    fs::path file = root / "long_wall.ans";
+    write_file(file, wall_text(LONG_WALL_BYTES, true));
+    return file;
 }
 
-// Runs every measurement in the directory root, then prints the table.
-void run_benchmarks(const fs::path& root, double idle_seconds)
+// The 1 GB wall: a megabyte of lines, then a hole up to its size.
+fs::path make_sparse_wall(const fs::path& root)
 {
-    double idle_one = idle_cpu_percent(root, 1, idle_seconds);
-    double idle_many = idle_cpu_percent(root, IDLE_NODES_MANY, idle_seconds);
-    Latency latency = key_to_echo(root);
-    Latency cat_latency = cat_echo(root);
-    WallRun internal = wall_output(root, false);
-    WallRun fossil = wall_output(root, true);
-    double cat_rate = cat_output(root);
-    std::printf("| measure | value | unit |\n|---|---|---|\n");
-    print_row("idle CPU, 1 node waiting at the menu", idle_one, "% of a core", 3);
-    print_row("idle CPU per node, 50 nodes waiting at the menu", idle_many, "% of a core", 3);
-    print_row("key to echo in the line editor, median", latency.median_ms, "ms", 3);
-    print_row("key to echo in the line editor, 99th percentile", latency.p99_ms, "ms", 3);
-    print_row("key to echo through cat on a pty, median", cat_latency.median_ms, "ms", 3);
-    print_row("key to echo through cat on a pty, 99th percentile", cat_latency.p99_ms, "ms", 3);
-    print_row("caller output, INTERNAL driver (wall non-stop)", internal.bytes_per_second / 1e6, "MB/s", 2);
-    print_row("caller output, FOSSIL driver (wall non-stop)", fossil.bytes_per_second / 1e6, "MB/s", 2);
-    print_row("cat of the same wall to a pseudo-terminal", cat_rate / 1e6, "MB/s", 2);
-    print_row("start-up to the RIP query", internal.startup_to_rip_query * 1000, "ms", 1);
-    print_row("start-up to the menu (RIP answer wait included)", internal.startup_to_menu * 1000, "ms", 1);
-    long peak_kb = std::max(internal.peak_kb, fossil.peak_kb);
-    print_row("peak memory of a door showing the wall", static_cast<double>(peak_kb), "kB", 0);
+    fs::path file = root / "sparse_wall.ans";
+    write_file(file, wall_text(SPARSE_WALL_TEXT_BYTES, true));
+    fs::resize_file(file, SPARSE_WALL_BYTES);
+    return file;
+}
+
+// One row of the table: the figure, and what it is measured against.
+void print_row(const std::string& name, double value, const char* unit, int decimals,
+               const std::string& reference, double reference_value)
+{
+    std::printf("| %s | %.*f | %s | %s | %.*f |\n", name.c_str(), decimals, value, unit, reference.c_str(),
+                decimals, reference_value);
+}
+
+// Whether a group of measures was asked for.
+bool wanted(const std::vector<std::string>& groups, const std::string& group)
+{
+    return groups.empty() || std::find(groups.begin(), groups.end(), group) != groups.end();
+}
+
+// Idle CPU and wake-ups of 1 and 50 doors beside as many cats.
+void run_idle(const fs::path& root, double seconds)
+{
+    Idle one = idle_doors(root, 1, seconds);
+    Idle one_cat = idle_cats(root, 1, seconds);
+    Idle many = idle_doors(root, IDLE_NODES_MANY, seconds);
+    Idle many_cats = idle_cats(root, IDLE_NODES_MANY, seconds);
+    print_row("idle CPU, 1 door waiting at the menu", one.cpu_percent, "% of a core", 4,
+              "1 cat waiting on a pty", one_cat.cpu_percent);
+    print_row("wake-ups, 1 door waiting at the menu", one.wake_ups_per_second, "per second", 1,
+              "1 cat waiting on a pty", one_cat.wake_ups_per_second);
+    print_row("idle CPU, 50 doors waiting at the menu, together", many.cpu_percent, "% of a core", 4,
+              "50 cats waiting on ptys", many_cats.cpu_percent);
+    print_row("wake-ups, 50 doors waiting at the menu, together", many.wake_ups_per_second, "per second", 1,
+              "50 cats waiting on ptys", many_cats.wake_ups_per_second);
+}
+
+// Key to echo beside cat's echo.
+void run_echo(const fs::path& root)
+{
+    Latency door = key_to_echo(root);
+    Latency cat = cat_echo(root);
+    print_row("key to echo in the line editor, median", door.median_ms, "ms", 3, "cat's echo on a pty",
+              cat.median_ms);
+    print_row("key to echo in the line editor, 99th percentile", door.p99_ms, "ms", 3,
+              "cat's echo on a pty", cat.p99_ms);
+}
+
+// Output of the 50 MB wall through both drivers beside cat, with start-up.
+void run_output(const fs::path& root)
+{
+    fs::path wall = make_long_wall(root);
+    WallRun internal = wall_output(root, false, wall);
+    WallRun fossil = wall_output(root, true, wall);
+    Output cat = cat_file(wall);
+    const std::string cat_name = "cat of the same wall to a pty";
+    print_row("caller output, INTERNAL driver, 50 MB wall", internal.output.bytes_per_second / 1e6, "MB/s", 2,
+              cat_name, cat.bytes_per_second / 1e6);
+    print_row("CPU per MB of caller output, INTERNAL driver", internal.output.cpu_ms_per_megabyte, "ms", 1,
+              cat_name, cat.cpu_ms_per_megabyte);
+    print_row("caller output, FOSSIL driver, 50 MB wall", fossil.output.bytes_per_second / 1e6, "MB/s", 2,
+              cat_name, cat.bytes_per_second / 1e6);
+    print_row("CPU per MB of caller output, FOSSIL driver", fossil.output.cpu_ms_per_megabyte, "ms", 1,
+              cat_name, cat.cpu_ms_per_megabyte);
+    print_row("peak memory showing the 50 MB wall",
+              static_cast<double>(std::max(internal.output.peak_kb, fossil.output.peak_kb)), "kB", 0, cat_name,
+              static_cast<double>(cat.peak_kb));
+    print_row("start-up to the RIP query", internal.startup_to_rip_query * 1000, "ms", 1, "none", 0);
+    print_row("start-up to the menu, terminal that does not answer the RIP query",
+              internal.startup_to_menu * 1000, "ms", 1, "the RIP wait's own delays", RIP_WAIT_DELAYS_MS);
+}
+
+// Peak memory with the 1 GB wall beside cat's.
+void run_memory(const fs::path& root)
+{
+    fs::path wall = make_sparse_wall(root);
+    long door = huge_wall_memory(root, wall);
+    Output cat = cat_file(wall, SPARSE_WALL_SHOWN);
+    print_row("peak memory showing a 1 GB sparse wall", static_cast<double>(door), "kB", 0,
+              "cat of the same wall to a pty", static_cast<double>(cat.peak_kb));
+}
+
+// Runs the measures asked for in the directory root, printing the table.
+void run_benchmarks(const fs::path& root, double idle_seconds, const std::vector<std::string>& groups)
+{
+    std::printf("| measure | value | unit | reference | reference value |\n|---|---|---|---|---|\n");
+    std::fflush(stdout);
+    if (wanted(groups, "idle"))
+        run_idle(root, idle_seconds);
+    if (wanted(groups, "echo"))
+        run_echo(root);
+    if (wanted(groups, "output"))
+        run_output(root);
+    if (wanted(groups, "memory"))
+        run_memory(root);
 }
 
 }  // namespace
 
-// door_bench PATH-TO-RUXSLAB [idle-seconds]: the table on standard output.
+// door_bench PATH-TO-RUXSLAB [idle-seconds [group...]]: the table on standard output.
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: door_bench PATH-TO-RUXSLAB [idle-seconds]\n");
+        std::fprintf(stderr, "usage: door_bench PATH-TO-RUXSLAB [idle-seconds [idle|echo|output|memory...]]\n");
         return 2;
     }
     door_binary = fs::absolute(argv[1]);
     double idle_seconds = argc > 2 ? std::atof(argv[2]) : 10;
+    std::vector<std::string> groups(argv + std::min(argc, 3), argv + argc);
     signal(SIGPIPE, SIG_IGN);
     char root_template[] = "/tmp/ruxslab-bench-XXXXXX";
     if (mkdtemp(root_template) == nullptr) {
@@ -480,7 +691,7 @@ int main(int argc, char** argv)
     fs::path root = root_template;
     int result = 0;
     try {
-        run_benchmarks(root, idle_seconds);
+        run_benchmarks(root, idle_seconds, groups);
     } catch (const std::exception& failure) {
         std::fprintf(stderr, "door_bench: %s\n", failure.what());
         kill_running_children();

@@ -140,6 +140,7 @@ void update_status_line()
     console_clear_to_eol();
     console_write_text(remaining_time_text(minutes_left * SECONDS_PER_MINUTE - elapsed.seconds));
     close_last_row(saved);
+    wake_at_next_second();  // the time shown changes then, and the limit can strike
 }
 
 // The sysop's key help on the last row.

@@ -1,10 +1,24 @@
 // The clock: the host's local time and a steady millisecond counter, unless a
 // test has put its own in place. A delay waits through host_wait, so output is
 // flushed and input is taken in while the program pauses.
+//
+// Deliberate choices:
+// - A delay is timed to the microsecond, and one that follows the last at
+//   once carries on its schedule (it ends ms after the last was due to end),
+//   so the many short delays of a timed loop (the RIP wait's 667 passes of
+//   2 ms) last their sum, not their sum plus every wake-up's lateness and
+//   the work between them.
+// - A given-up time slice waits for the program's next deadline, not for a
+//   fixed slice: a door waiting at its menu wakes for input, for the next
+//   second its status line shows and for nothing else. The deadline stays
+//   due once it has passed, because the status line is redrawn only some
+//   hundreds of passes later; the slices between do not wait.
 #include "platform/host/clock.h"
 
 #include <chrono>
 #include <ctime>
+#include <optional>
+#include <algorithm>
 #include <utility>
 
 #include "platform/host/host_wait.h"
@@ -12,6 +26,39 @@
 namespace {
 
 ClockHooks hooks;
+
+constexpr std::uint64_t MICROSECONDS_PER_MILLISECOND = 1000;
+constexpr std::uint64_t MILLISECONDS_PER_SECOND = 1000;
+constexpr int MILLISECONDS_PER_HUNDREDTH = 10;
+// Wakes a little after the second has turned, never just before it.
+constexpr std::uint64_t SECOND_TURNED_MARGIN_MS = 2;
+
+struct TimeSlice {
+    std::optional<std::uint64_t> wake_at_ms;          // the next deadline, monotonic
+    std::optional<unsigned> paced_ms;                 // a delay since the last release
+    std::optional<std::uint64_t> last_delay_due_us;   // when the last delay was due to end
+};
+
+TimeSlice time_slice;
+
+// Microseconds of the steady clock (the test clock's milliseconds when set).
+std::uint64_t monotonic_us()
+{
+    if (hooks.monotonic_ms)
+        return hooks.monotonic_ms() * MICROSECONDS_PER_MILLISECOND;
+    auto now = std::chrono::steady_clock::now().time_since_epoch();
+    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::microseconds>(now).count());
+}
+
+// Milliseconds until the time of day's second changes.
+unsigned ms_to_next_second()
+{
+    if (hooks.time_of_day)
+        return static_cast<unsigned>(MILLISECONDS_PER_SECOND - time_of_day().hundredths * MILLISECONDS_PER_HUNDREDTH);
+    auto now = std::chrono::system_clock::now().time_since_epoch();
+    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(now).count();
+    return static_cast<unsigned>(MILLISECONDS_PER_SECOND - static_cast<std::uint64_t>(ms) % MILLISECONDS_PER_SECOND);
+}
 
 // The host's local time now.
 std::tm local_now()
@@ -55,18 +102,45 @@ std::uint64_t monotonic_ms()
         std::chrono::duration_cast<std::chrono::milliseconds>(now).count());
 }
 
-// Waits at least ms milliseconds; input arriving meanwhile is taken in but
-// does not end the delay.
+// Waits ms milliseconds; input arriving meanwhile is taken in but does not
+// end the delay. A delay that starts before ms have passed since the last
+// one was due to end carries on that one's schedule.
 void delay_ms(unsigned ms)
 {
-    std::uint64_t deadline = monotonic_ms() + ms;
+    std::uint64_t start = monotonic_us();
+    std::uint64_t length = ms * MICROSECONDS_PER_MILLISECOND;
+    bool carries_on = time_slice.last_delay_due_us && start < *time_slice.last_delay_due_us + length;
+    std::uint64_t deadline = (carries_on ? *time_slice.last_delay_due_us : start) + length;
     host_flush();
-    for (std::uint64_t now = monotonic_ms(); now < deadline; now = monotonic_ms())
-        host_wait(static_cast<unsigned>(deadline - now));
+    for (std::uint64_t now = monotonic_us(); now < deadline; now = monotonic_us())
+        host_wait_us(deadline - now);
+    time_slice.last_delay_due_us = deadline;
+    time_slice.paced_ms = std::min(ms, time_slice.paced_ms.value_or(ms));
+}
+
+// The next time slice ends when the second turns.
+void wake_at_next_second()
+{
+    time_slice.wake_at_ms = monotonic_ms() + ms_to_next_second() + SECOND_TURNED_MARGIN_MS;
+}
+
+// Waits for input, the next deadline or the pace of the loop.
+void time_slice_wait(unsigned max_ms)
+{
+    unsigned wait_ms = max_ms;
+    if (time_slice.wake_at_ms) {
+        std::uint64_t now = monotonic_ms();
+        wait_ms = *time_slice.wake_at_ms > now ? static_cast<unsigned>(*time_slice.wake_at_ms - now) : 0;
+    }
+    if (time_slice.paced_ms)
+        wait_ms = std::min(wait_ms, *time_slice.paced_ms);
+    time_slice.paced_ms.reset();
+    host_wait(wait_ms);
 }
 
 // Puts a test's clock in place of the host's.
 void set_clock_hooks(ClockHooks replacement)
 {
     hooks = std::move(replacement);
+    time_slice = {};  // deadlines of the old clock mean nothing on the new one
 }

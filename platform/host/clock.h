@@ -24,9 +24,23 @@ DosDate dos_date();
 // Milliseconds of a steady clock, for measuring waits.
 std::uint64_t monotonic_ms();
 
-// Waits at least ms milliseconds, through host_wait (output is flushed and
-// input taken in meanwhile, but the delay does not end early).
+// Waits ms milliseconds, through host_wait (output is flushed and input
+// taken in meanwhile, but the delay does not end early). A delay that starts
+// within ms of the moment the last one was due to end ends ms after that
+// moment, so a loop of delays keeps its pace however late each wake-up is.
 void delay_ms(unsigned ms);
+
+// The program shows the clock's seconds (the status line, which also
+// enforces the time limit): the time slices it gives up end, at the latest,
+// when the second next changes, and after that they do not wait at all
+// until the program calls this again.
+void wake_at_next_second();
+// Gives up the time slice (the DOS idle call, the multiplex release): waits
+// on the host until input comes, until the second asked for by
+// wake_at_next_second, or, when none was asked for, max_ms; and never longer
+// than the delay the program made since its last release, so a loop paced
+// by its own delays keeps its pace.
+void time_slice_wait(unsigned max_ms);
 
 // Test seam: a replacement clock; empty functions restore the host's.
 struct ClockHooks {

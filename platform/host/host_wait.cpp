@@ -1,4 +1,4 @@
-// Waiting on the host: one poll(2) over every registered input, after every
+// Waiting on the host: one ppoll(2) over every registered input, after every
 // flusher has handed over what was gathered. Deliberately the only blocking
 // call of the programs besides a full host line, so that a waiting door costs
 // the machine nothing and wakes at once when a key or a line byte comes.
@@ -7,6 +7,8 @@
 #include <poll.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <ctime>
 #include <utility>
 #include <vector>
 
@@ -28,6 +30,10 @@ std::vector<HostFlusher> flushers;
 std::function<void(unsigned)> wait_hook;
 int next_id = 1;
 
+constexpr std::uint64_t MICROSECONDS_PER_MILLISECOND = 1000;
+constexpr std::uint64_t MICROSECONDS_PER_SECOND = 1000000;
+constexpr long NANOSECONDS_PER_MICROSECOND = 1000;
+
 // The input of that id has not been removed.
 bool still_registered(int id)
 {
@@ -35,14 +41,17 @@ bool still_registered(int id)
                        [id](const HostInput& input) { return input.id == id; });
 }
 
-// Blocks in poll(2) and runs the reader of every input that has data.
-void poll_inputs(unsigned max_ms)
+// Blocks in ppoll(2) for at most max_us microseconds and runs the reader of
+// every input that has data.
+void poll_inputs(std::uint64_t max_us)
 {
     std::vector<pollfd> watched;
     watched.reserve(inputs.size());
     for (const HostInput& input : inputs)
         watched.push_back({input.fd, POLLIN, 0});
-    int ready = poll(watched.data(), watched.size(), static_cast<int>(max_ms));
+    timespec timeout{static_cast<time_t>(max_us / MICROSECONDS_PER_SECOND),
+                     static_cast<long>(max_us % MICROSECONDS_PER_SECOND * NANOSECONDS_PER_MICROSECOND)};
+    int ready = ppoll(watched.data(), watched.size(), &timeout, nullptr);
     if (ready <= 0)
         return;
     // A reader may remove inputs (and free what a later reader would use):
@@ -93,7 +102,7 @@ void host_flush()
 void host_flush_and_take_input(unsigned max_ms)
 {
     host_flush();
-    poll_inputs(max_ms);
+    poll_inputs(max_ms * MICROSECONDS_PER_MILLISECOND);
 }
 
 // Flushes, then waits for input or max_ms milliseconds.
@@ -103,6 +112,19 @@ void host_wait(unsigned max_ms)
         wait_hook(max_ms);
     else
         host_flush_and_take_input(max_ms);
+}
+
+// Flushes, then waits for input or max_us microseconds; a test's hook gets
+// the time in whole milliseconds, rounded up.
+void host_wait_us(std::uint64_t max_us)
+{
+    if (wait_hook) {
+        wait_hook(static_cast<unsigned>((max_us + MICROSECONDS_PER_MILLISECOND - 1) /
+                                        MICROSECONDS_PER_MILLISECOND));
+        return;
+    }
+    host_flush();
+    poll_inputs(max_us);
 }
 
 // Puts a test's wait in place of the host's.

@@ -11,6 +11,7 @@
 // without real time passing.
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 // Watches fd while waiting; on_readable runs when it has data (or hung up).
@@ -28,6 +29,8 @@ void host_flush();
 // Flushes, then blocks until one of the inputs has data (its reader has run)
 // or max_ms milliseconds have passed.
 void host_wait(unsigned max_ms);
+// The same to the microsecond, for delays that must not overrun.
+void host_wait_us(std::uint64_t max_us);
 
 // What host_wait does without a hook: flush, then take in what the inputs
 // have, blocking at most max_ms. A test's hook calls it with 0 so that real

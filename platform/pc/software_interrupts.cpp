@@ -8,12 +8,12 @@
 
 #include "platform/console/console.h"
 #include "platform/pc/fossil_model.h"
-#include "platform/host/host_wait.h"
+#include "platform/host/clock.h"
 
 namespace {
 
-// A given-up time slice waits this long at most; input ends it at once, so it
-// bounds only how often an idle door looks at the clock and the modem lines.
+// A given-up time slice waits this long at most while the program has named
+// no deadline of its own (see time_slice_wait); input ends it at once.
 constexpr unsigned TIME_SLICE_MS = 20;
 
 constexpr std::uint8_t VIDEO_SET_CURSOR_SHAPE = 0x01;
@@ -78,7 +78,7 @@ void dos_services(Registers& registers)
 // INT 28h: the idle call gives the time to the host.
 void dos_idle(Registers&)
 {
-    host_wait(TIME_SLICE_MS);
+    time_slice_wait(TIME_SLICE_MS);
 }
 
 // INT 2Fh: no Windows; releasing the time slice waits on the host.
@@ -87,7 +87,7 @@ void multiplex(Registers& registers)
     if (registers.ax == WINDOWS_INSTALLATION_CHECK) {
         registers.set_al(WINDOWS_ABSENT);
     } else if (registers.ax == RELEASE_TIME_SLICE) {
-        host_wait(TIME_SLICE_MS);
+        time_slice_wait(TIME_SLICE_MS);
         registers.set_al(TIME_SLICE_RELEASED);
     }
 }

@@ -65,6 +65,22 @@ std::string screens(PtyTerminal& sysop, CallerLine& caller)
     return "sysop's screen:\n" + sysop.screen_text() + "caller's screen:\n" + caller.screen_text();
 }
 
+// The remaining time on the status line, in seconds.
+int status_line_seconds(PtyTerminal& sysop)
+{
+    constexpr int STATUS_ROW = 25;
+    constexpr std::size_t TIME_COLUMN_INDEX = 73;  // column 74
+    constexpr int SECONDS_PER_MINUTE = 60;
+    std::string row = sysop.screen_lines()[STATUS_ROW - 1];
+    if (row.size() <= TIME_COLUMN_INDEX)
+        return -1;
+    std::string time = row.substr(TIME_COLUMN_INDEX);
+    std::size_t colon = time.find(':');
+    if (colon == std::string::npos)
+        return -1;
+    return std::stoi(time.substr(0, colon)) * SECONDS_PER_MINUTE + std::stoi(time.substr(colon + 1));
+}
+
 // The node directory with the path list, walls, last lines, old walls,
 // log and help file.
 DoorNode::DoorNode()

@@ -85,3 +85,7 @@ ScreenPlace find_on_screen(const std::vector<std::string>& lines, std::string_vi
 
 // Both screens as one text, for failure output.
 std::string screens(PtyTerminal& sysop, CallerLine& caller);
+
+// The remaining time the sysop's status line shows (from column 74), in
+// seconds; -1 when it shows none.
+int status_line_seconds(PtyTerminal& sysop);

@@ -11,7 +11,6 @@ namespace {
 constexpr int STATUS_ROW = 25;
 constexpr int BANNER_ROW = 19;
 constexpr int CHAT_ROW = 20;
-constexpr std::size_t TIME_COLUMN_INDEX = 73;  // column 74
 constexpr int SECONDS_PER_MINUTE = 60;
 constexpr int FIVE_MINUTES = 5 * SECONDS_PER_MINUTE;
 // How far the clock may run on between two readings of the status line.
@@ -55,18 +54,7 @@ protected:
     std::string status_row() { return sysop->screen_lines()[STATUS_ROW - 1]; }
 
     // The remaining time the status line shows, in seconds; -1 if none.
-    int status_seconds()
-    {
-        std::string row = status_row();
-        if (row.size() <= TIME_COLUMN_INDEX)
-            return -1;
-        std::string time = row.substr(TIME_COLUMN_INDEX);
-        std::size_t colon = time.find(':');
-        if (colon == std::string::npos)
-            return -1;
-        return std::stoi(time.substr(0, colon)) * SECONDS_PER_MINUTE +
-               std::stoi(time.substr(colon + 1));
-    }
+    int status_seconds() { return status_line_seconds(*sysop); }
 
     // Ends the run from the menu.
     void quit()
