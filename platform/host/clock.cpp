@@ -60,26 +60,28 @@ unsigned ms_to_next_second()
     return static_cast<unsigned>(MILLISECONDS_PER_SECOND - static_cast<std::uint64_t>(ms) % MILLISECONDS_PER_SECOND);
 }
 
-// The host's local time now.
-std::tm local_now()
+// The host's local time at a moment of the system clock.
+std::tm local_time(std::chrono::system_clock::time_point moment)
 {
-    std::time_t now = std::time(nullptr);
+    std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&seconds, &local);
     return local;
 }
 
 }  // namespace
 
-// The time of day, 24-hour clock.
+// The time of day, 24-hour clock; seconds and hundredths from one reading
+// of the precise clock (time(2) may lag the second's turn by a tick, and the
+// status line wakes right after it).
 TimeOfDay time_of_day()
 {
     if (hooks.time_of_day)
         return hooks.time_of_day();
-    auto now = std::chrono::system_clock::now().time_since_epoch();
-    int hundredths = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::milliseconds>(now).count() % 1000 / 10);
-    std::tm local = local_now();
+    std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
+    auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    int hundredths = static_cast<int>(milliseconds % 1000 / 10);
+    std::tm local = local_time(now);
     return {local.tm_hour, local.tm_min, local.tm_sec, hundredths};
 }
 
@@ -88,7 +90,7 @@ DosDate dos_date()
 {
     if (hooks.date)
         return hooks.date();
-    std::tm local = local_now();
+    std::tm local = local_time(std::chrono::system_clock::now());
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
