@@ -4,6 +4,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "comm/port_table.h"
@@ -30,8 +31,10 @@ struct CommState {
     // DOOR32.SYS that hands a socket; empty means none.
     std::string caller_line;
     // Telnet processing on the caller's line when it is a socket (control-file
-    // key TELNET, default ON); OFF for a BBS that hands a clean 8-bit socket.
-    bool telnet = true;
+    // key TELNET). Without the key a handed socket speaks telnet and a
+    // connect-back line does not: the BBS that listens has decoded the
+    // caller's telnet already.
+    std::optional<bool> telnet;
 };
 
 extern CommState comm;

@@ -1,7 +1,8 @@
 // Door start-up and exit steps of the comm front end. Before the port is
 // opened the emulated PC's COM ports are wired as the node's control file
 // says (PORTn for the UART's base and IRQ, DEVICEn for the host line, TELNET
-// for a socket's protocol), the caller's line of this call (/H or DOOR32.SYS)
+// for a socket's protocol, by default off on a connect-back line only), the
+// caller's line of this call (/H or DOOR32.SYS)
 // taking the place of DEVICEn for the port the door opens; the exit step
 // closes the host lines, after the drain, so a stdio terminal is put back as
 // it was.
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr unsigned FOSSIL_WARNING_PAUSE_MS = 1500;
+constexpr std::string_view CONNECT_BACK_PREFIX = "tcp:";
 
 // The host line of COM n: the caller's line for the door's port, else DEVICEn.
 const std::string& host_line_of(int com_number)
@@ -24,13 +26,22 @@ const std::string& host_line_of(int com_number)
     return comm.devices[com_number - 1];
 }
 
+// What a socket line carries: as the TELNET key says, else telnet but on a
+// connect-back line.
+SocketMode socket_mode_of(const std::string& line)
+{
+    bool telnet = comm.telnet.value_or(!line.starts_with(CONNECT_BACK_PREFIX));
+    return telnet ? SocketMode::TELNET : SocketMode::CLEAN;
+}
+
 // The emulated PC's COM ports as the control file left the table and DEVICEn.
 void wire_com_ports()
 {
-    SocketMode socket_mode = comm.telnet ? SocketMode::TELNET : SocketMode::CLEAN;
-    for (int i = 0; i < COM_PORT_COUNT; ++i)
-        com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, host_line_of(i + 1),
-                       socket_mode);
+    for (int i = 0; i < COM_PORT_COUNT; ++i) {
+        const std::string& line = host_line_of(i + 1);
+        com_ports_wire(i + 1, door.port_table[i].base, door.port_table[i].irq, line,
+                       socket_mode_of(line));
+    }
 }
 
 // The warning on the local screen, and its pause.

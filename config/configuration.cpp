@@ -280,7 +280,7 @@ void set_defaults()
     door.bbs_name = SAMPLE_BBS_NAME;
     door.pause_code = "@PAUSE@";
     door.utf8_choice = UTF8_DETECT;
-    comm.telnet = true;
+    comm.telnet.reset();
 }
 
 // One parameter, applied when it is a switch of the table; the switch

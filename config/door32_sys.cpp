@@ -9,7 +9,9 @@
 // - The socket handle of comm type 2 becomes the caller's line only when /H
 //   did not name one; it is kept as written, so a handle that is no number
 //   fails to open with its own text in the message instead of reading as 0
-//   (standard input).
+//   (standard input). A negative handle is what packages write when they
+//   hand no socket at all (stdio and connect-back doors): the sysop is told
+//   that this BBS needs /H, and the line fails to open as any other would.
 // - Number lines and names are read without their outer blanks.
 // - The alias, when the line has one, is the caller's name on the wall.
 #include <string>
@@ -20,11 +22,14 @@
 #include "config/drop_file_readers.h"
 #include "config/number_conversion.h"
 #include "doorcore/door_state.h"
+#include "platform/console/console.h"
 
 namespace {
 
 constexpr std::uint8_t CALLER_PORT = 1;
 constexpr std::string_view DESCRIPTOR_PREFIX = "fd:";
+constexpr std::string_view NO_SOCKET_HANDED =
+    "DOOR32.SYS hands no socket: this BBS needs /H naming the caller's line";
 
 // What a comm type means for the caller's line.
 struct CommType {
@@ -86,9 +91,13 @@ void take_comm_type(std::string_view text)
 // Line 2: the handed socket as the caller's line, unless /H named one.
 void take_comm_handle(std::string_view text)
 {
-    if (comm_type_read.handle_is_caller_line && comm.caller_line.empty()) {
-        comm.caller_line = std::string(DESCRIPTOR_PREFIX) + std::string(trim_blanks(text));
+    if (!comm_type_read.handle_is_caller_line || !comm.caller_line.empty()) {
+        return;
     }
+    if (door32_number(text) < 0) {
+        console_report_line(std::string(NO_SOCKET_HANDED));
+    }
+    comm.caller_line = std::string(DESCRIPTOR_PREFIX) + std::string(trim_blanks(text));
 }
 
 // Lines 6 and 7: the real name, replaced by the alias when there is one.

@@ -1,9 +1,10 @@
 // Number conversion for configuration words and drop-file lines.
 //
-// Deliberate: anything that is not a complete number (trailing blanks
-// included) reads as 0, never as an error, because drop files written by
-// careless packages must not stop the door; hexadecimal magnitudes obey the
-// same signed 32-bit limit as decimal ones.
+// Deliberate: blanks around a number are no part of it (packages pad number
+// lines, "60 "); anything else that is not a complete number reads as 0,
+// never as an error, because drop files written by careless packages must
+// not stop the door; hexadecimal magnitudes obey the same signed 32-bit limit
+// as decimal ones.
 #include "config/number_conversion.h"
 
 #include <optional>
@@ -52,14 +53,14 @@ std::optional<std::int64_t> digits_value(std::string_view digits, int base)
 
 }  // namespace
 
-// Sign, then "$" and hexadecimal digits or decimal digits, nothing else.
+// Sign, then "$" and hexadecimal digits or decimal digits, between blanks.
 std::int32_t text_to_number(std::string_view text)
 {
     std::size_t first = text.find_first_not_of(' ');
     if (first == std::string_view::npos) {
         return 0;
     }
-    text.remove_prefix(first);
+    text = text.substr(first, text.find_last_not_of(' ') + 1 - first);
     bool negative = false;
     if (text.front() == '+' || text.front() == '-') {
         negative = text.front() == '-';

@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
-// A whole word as a number: leading blanks skipped, an optional "+" or "-",
+// A whole word as a number: blanks around it skipped, an optional "+" or "-",
 // then decimal digits, or "$" and hexadecimal digits. Empty, malformed or
 // beyond a signed 32-bit number gives 0. The caller cuts the result to the
 // width of its field.

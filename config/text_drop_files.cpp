@@ -4,11 +4,13 @@
 // - DORINFOx.DEF line 5 without "BAUD" is a bare rate ("57600").
 // - DORINFOx.DEF for nodes 10 and up is also looked for under the names
 //   packages use for them (hexadecimal, a letter after 9, DORINFO1.DEF);
-//   the error still names the decimal file. A hexadecimal name of digits
-//   only is another node's decimal name ("DORINFO10.DEF" for node 16) and is
-//   not tried; the hexadecimal and letter names are taken only when spelt
-//   exactly in their case, since "DORINFOA.DEF" (node 10) and "DORINFOa.DEF"
-//   (node 11) differ in nothing else.
+//   the error still names the decimal file. Node 10 is also looked for as
+//   DORINFO0.DEF (its last digit), before DORINFO1.DEF, which is node 1's
+//   own file. A hexadecimal name of digits only is another node's decimal
+//   name ("DORINFO10.DEF" for node 16) and is not tried; the hexadecimal
+//   and letter names are taken only when spelt exactly in their case, since
+//   "DORINFOA.DEF" (node 10) and "DORINFOa.DEF" (node 11) differ in nothing
+//   else.
 // - CHAIN.TXT line 16 may be whole seconds without decimals ("3600").
 #include <algorithm>
 #include <array>
@@ -29,6 +31,7 @@ namespace {
 
 constexpr std::uint8_t QUICK_BBS_TYPE = 3;
 constexpr std::uint8_t FIRST_NODE_WITH_OTHER_NAMES = 10;
+constexpr std::uint8_t LAST_DIGIT_NODE = 10;
 constexpr std::uint8_t FIRST_LETTER_NODE = 11;
 constexpr std::uint8_t LAST_LETTER_NODE = 36;
 constexpr std::uint16_t SECONDS_PER_MINUTE = 60;
@@ -125,6 +128,9 @@ std::vector<DorinfoName> dorinfo_names(std::uint8_t node)
     if (node >= FIRST_LETTER_NODE && node <= LAST_LETTER_NODE) {
         char letter = static_cast<char>('a' + node - FIRST_LETTER_NODE);
         names.push_back({"DORINFO" + std::string(1, letter) + ".DEF", true});
+    }
+    if (node == LAST_DIGIT_NODE) {
+        names.push_back({"DORINFO0.DEF", false});
     }
     names.push_back({"DORINFO1.DEF", false});
     return names;

@@ -116,7 +116,7 @@ bool wants_another_line()
 void read_path_list()
 {
     if (!file_exists("ruxslab.dat")) {
-        console_write_line("RUXSLAB.DAT not present");
+        console_report_line("RUXSLAB.DAT not present");
         end_program(NORMAL_TERMINATION);
     }
     wall_paths = read_path_list_file();

@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <csignal>
+#include <cstdio>
 #include <deque>
 #include <initializer_list>
 
@@ -346,6 +347,14 @@ void console_write_line(std::string_view text)
     console_write_text(text);
     write_byte(CARRIAGE_RETURN);
     write_byte(LINE_FEED);
+}
+
+// A line on the screen, and on standard error when no terminal shows it.
+void console_report_line(std::string_view text)
+{
+    console_write_line(text);
+    if (console_default_presenter() == PresenterKind::HEADLESS)
+        std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
 // True when a key is in the buffer.

@@ -107,6 +107,9 @@ void console_set_attribute(std::uint8_t attribute);
 void console_write_char(char character);
 void console_write_text(std::string_view text);
 void console_write_line(std::string_view text = {});
+// Writes a line for the sysop: on the screen, and on standard error too when
+// the process has no terminal to show the screen on.
+void console_report_line(std::string_view text);
 
 // Keyboard. An extended key is 0 followed by its scan code on the next read
 // (F1..F10 are 59..68).

@@ -9,8 +9,12 @@
 // - A full disk or quota (ENOSPC, EDQUOT, EFBIG) is 101 "Disk write error".
 // - Errors with no DOS counterpart (EIO among them) take the number of the
 //   operation: 5 when opening, 100 when reading, 101 when writing.
+// - ENOENT at an open is 3 "Path not found" when the directory the file
+//   would be in is not there, 2 "File not found" otherwise, as DOS tells
+//   them apart.
 #include "platform/dos/dos_errors.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
@@ -52,6 +56,18 @@ constexpr std::array<OperationNumber, 3> OPERATION_NUMBERS = {{
 }};
 
 constexpr std::size_t READ_CHUNK = 65536;
+constexpr int PATH_NOT_FOUND = 3;
+
+// True when the directory part of a host path is no directory.
+bool directory_missing(const std::string& host_path)
+{
+    std::size_t slash = host_path.find_last_of('/');
+    if (slash == std::string::npos)
+        return false;
+    std::string directory = slash == 0 ? "/" : host_path.substr(0, slash);
+    struct stat status;
+    return stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
+}
 
 }  // namespace
 
@@ -65,6 +81,14 @@ int dos_error_number(int host_errno, HostOperation operation)
         if (entry.operation == operation)
             return entry.number;
     return 0;
+}
+
+// A failed open: ENOENT split into a missing file and a missing directory.
+int dos_open_error_number(int host_errno, const std::string& host_path)
+{
+    if (host_errno == ENOENT && directory_missing(host_path))
+        return PATH_NOT_FOUND;
+    return dos_error_number(host_errno, HostOperation::OPEN);
 }
 
 // Reads the descriptor to its end.

@@ -12,6 +12,11 @@ enum class HostOperation { OPEN, READ, WRITE };
 // The DOS error number for a host errno.
 int dos_error_number(int host_errno, HostOperation operation);
 
+// The DOS error number for a failed open of a host path: a missing file is 2
+// "File not found", a missing directory on the way to it 3 "Path not found"
+// (the host answers ENOENT for both).
+int dos_open_error_number(int host_errno, const std::string& host_path);
+
 // Appends everything up to the end of the descriptor's data; 0 or the DOS
 // error number.
 int read_to_end(int descriptor, std::string& data);

@@ -67,11 +67,15 @@ int close_file(TextFile& file)
     return error;
 }
 
-// Opens the host file behind a DOS name; the descriptor or -1 with errno.
-int open_host_file(std::string_view name, int flags)
+// Opens the host file behind a DOS name; the descriptor, or -1 and the DOS
+// error number in error.
+int open_host_file(std::string_view name, int flags, int& error)
 {
     std::string path = resolve_dos_path(name);
-    return open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_PERMISSIONS);
+    int descriptor = open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_PERMISSIONS);
+    if (descriptor < 0)
+        error = dos_open_error_number(errno, path);
+    return descriptor;
 }
 
 // Makes the file ready for output on an open descriptor.
@@ -102,18 +106,18 @@ int cut_end_mark(int descriptor)
     return 0;
 }
 
-// A run-time error unless the file is open in that mode.
-void require_mode(const TextFile& file, TextFile::Mode mode, int error)
+// A run-time error at the caller's place unless the file is open in that mode.
+void require_mode(const TextFile& file, TextFile::Mode mode, int error, SourcePlace where)
 {
     if (file.mode != mode)
-        raise_runtime_error(error);
+        raise_runtime_error(error, where);
 }
 
-// A run-time error for a non-zero DOS error number.
-void raise_on_error(int error)
+// A run-time error at the caller's place for a non-zero DOS error number.
+void raise_on_error(int error, SourcePlace where)
 {
     if (error != 0)
-        raise_runtime_error(error);
+        raise_runtime_error(error, where);
 }
 
 }  // namespace
@@ -128,11 +132,12 @@ TextFile::~TextFile()
 int text_try_open_read(TextFile& file, std::string_view name)
 {
     close_file(file);
-    int descriptor = open_host_file(name, O_RDONLY);
+    int error = 0;
+    int descriptor = open_host_file(name, O_RDONLY, error);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
+        return error;
     std::string data;
-    int error = read_to_end(descriptor, data);
+    error = read_to_end(descriptor, data);
     close_descriptor(descriptor);
     if (error != 0)
         return error;
@@ -149,10 +154,11 @@ int text_try_open_read(TextFile& file, std::string_view name)
 int text_try_open_append(TextFile& file, std::string_view name)
 {
     close_file(file);
-    int descriptor = open_host_file(name, O_RDWR | O_APPEND);
+    int error = 0;
+    int descriptor = open_host_file(name, O_RDWR | O_APPEND, error);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
-    if (int error = cut_end_mark(descriptor); error != 0) {
+        return error;
+    if (error = cut_end_mark(descriptor); error != 0) {
         close_descriptor(descriptor);
         return error;
     }
@@ -164,36 +170,37 @@ int text_try_open_append(TextFile& file, std::string_view name)
 int text_try_create(TextFile& file, std::string_view name)
 {
     close_file(file);
-    int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
+    int error = 0;
+    int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
+        return error;
     start_output(file, name, descriptor);
     return 0;
 }
 
 // Opens an existing file for reading; a failure is a run-time error.
-void text_open_read(TextFile& file, std::string_view name)
+void text_open_read(TextFile& file, std::string_view name, SourcePlace where)
 {
-    raise_on_error(text_try_open_read(file, name));
+    raise_on_error(text_try_open_read(file, name), where);
 }
 
 // Opens an existing file for appending; a failure is a run-time error.
-void text_open_append(TextFile& file, std::string_view name)
+void text_open_append(TextFile& file, std::string_view name, SourcePlace where)
 {
-    raise_on_error(text_try_open_append(file, name));
+    raise_on_error(text_try_open_append(file, name), where);
 }
 
 // Creates a file; a failure is a run-time error.
-void text_create(TextFile& file, std::string_view name)
+void text_create(TextFile& file, std::string_view name, SourcePlace where)
 {
-    raise_on_error(text_try_create(file, name));
+    raise_on_error(text_try_create(file, name), where);
 }
 
 // The next line: up to CR (with an LF after it), a lone LF or the end of
 // the data, cut to 255 characters; empty at the end of the file.
-std::string text_read_line(TextFile& file)
+std::string text_read_line(TextFile& file, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     std::string line;
     while (file.position < file.input.size()) {
         char character = file.input[file.position++];
@@ -211,41 +218,41 @@ std::string text_read_line(TextFile& file)
 }
 
 // The next byte; Ctrl-Z at the end of the file.
-char text_read_char(TextFile& file)
+char text_read_char(TextFile& file, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     if (file.position >= file.input.size())
         return CONTROL_Z;
     return file.input[file.position++];
 }
 
 // True at the end of the data (or its Ctrl-Z).
-bool text_eof(TextFile& file)
+bool text_eof(TextFile& file, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT);
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     return file.position >= file.input.size();
 }
 
 // Adds text to the line being written.
-void text_write(TextFile& file, std::string_view text)
+void text_write(TextFile& file, std::string_view text, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT);
+    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT, where);
     file.pending += text;
 }
 
 // Ends the line with CR LF and writes it in one piece.
-void text_write_line(TextFile& file, std::string_view text)
+void text_write_line(TextFile& file, std::string_view text, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT);
+    require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT, where);
     file.pending += text;
     file.pending += LINE_END;
-    raise_on_error(write_pending(file));
+    raise_on_error(write_pending(file), where);
 }
 
 // Closes the file; what was written is in it.
-void text_close(TextFile& file)
+void text_close(TextFile& file, SourcePlace where)
 {
     if (file.mode == TextFile::Mode::CLOSED)
-        raise_runtime_error(FILE_NOT_OPEN);
-    raise_on_error(close_file(file));
+        raise_runtime_error(FILE_NOT_OPEN, where);
+    raise_on_error(close_file(file), where);
 }

@@ -14,13 +14,17 @@
 // A failing operation raises a run-time error with the exit report's number
 // (2 file not found, 3 path not found, 5 access denied, 100 read past end,
 // 101 write error, 104 not open for input, 105 not open for output, ...); the
-// try_ forms answer that number instead (0 for success).
+// try_ forms answer that number instead (0 for success). The error address
+// is the place of the operation's caller, so that every failing call in the
+// programs has an address of its own.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
+
+#include "platform/process/process.h"
 
 // The host path for a DOS name, found without regard to case where the exact
 // name does not exist; unchanged components where nothing matches.
@@ -43,19 +47,24 @@ struct TextFile {
     ~TextFile();                // closes without raising
 };
 
-void text_open_read(TextFile& file, std::string_view name);    // must exist
-void text_open_append(TextFile& file, std::string_view name);  // must exist; cuts a Ctrl-Z in the last 128 bytes
-void text_create(TextFile& file, std::string_view name);       // empty, replacing any file
+// Must exist.
+void text_open_read(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
+// Must exist; cuts a Ctrl-Z in the last 128 bytes.
+void text_open_append(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
+// Empty, replacing any file.
+void text_create(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
 int text_try_open_read(TextFile& file, std::string_view name);
 int text_try_open_append(TextFile& file, std::string_view name);
 int text_try_create(TextFile& file, std::string_view name);
 
-std::string text_read_line(TextFile& file);  // at most 255 characters
-char text_read_char(TextFile& file);
-bool text_eof(TextFile& file);
-void text_write(TextFile& file, std::string_view text);
-void text_write_line(TextFile& file, std::string_view text = {});
-void text_close(TextFile& file);             // everything written is on the disk
+// At most 255 characters.
+std::string text_read_line(TextFile& file, SourcePlace where = SourcePlace::current());
+char text_read_char(TextFile& file, SourcePlace where = SourcePlace::current());
+bool text_eof(TextFile& file, SourcePlace where = SourcePlace::current());
+void text_write(TextFile& file, std::string_view text, SourcePlace where = SourcePlace::current());
+void text_write_line(TextFile& file, std::string_view text = {}, SourcePlace where = SourcePlace::current());
+// Everything written is on the disk.
+void text_close(TextFile& file, SourcePlace where = SourcePlace::current());
 
 // A file of fixed records (PCBOARD.SYS).
 struct RecordFile {
@@ -67,8 +76,8 @@ struct RecordFile {
 };
 int record_try_open_read(RecordFile& file, std::string_view name);
 // Reads size bytes; a shorter rest of the file is run-time error 100.
-void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size);
-void record_close(RecordFile& file);
+void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size, SourcePlace where = SourcePlace::current());
+void record_close(RecordFile& file, SourcePlace where = SourcePlace::current());
 
 // Directory search: true when an entry matches the name (wildcards * and ?
 // in its last component) and the attribute mask (3Fh: any entry, directories

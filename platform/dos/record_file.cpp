@@ -39,35 +39,35 @@ int record_try_open_read(RecordFile& file, std::string_view name)
     std::string path = resolve_dos_path(name);
     int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
+        return dos_open_error_number(errno, path);
     file.descriptor = descriptor;
     return 0;
 }
 
 // Reads the next record of size bytes; a shorter rest is error 100.
-void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size)
+void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size, SourcePlace where)
 {
     if (file.descriptor < 0)
-        raise_runtime_error(FILE_NOT_OPEN);
+        raise_runtime_error(FILE_NOT_OPEN, where);
     std::size_t filled = 0;
     while (filled < size) {
         ssize_t count = read(file.descriptor, buffer + filled, size - filled);
         if (count == 0)
-            raise_runtime_error(READ_PAST_END);
+            raise_runtime_error(READ_PAST_END, where);
         if (count > 0)
             filled += static_cast<std::size_t>(count);
         else if (errno != EINTR)
-            raise_runtime_error(dos_error_number(errno, HostOperation::READ));
+            raise_runtime_error(dos_error_number(errno, HostOperation::READ), where);
     }
 }
 
 // Closes the file.
-void record_close(RecordFile& file)
+void record_close(RecordFile& file, SourcePlace where)
 {
     if (file.descriptor < 0)
-        raise_runtime_error(FILE_NOT_OPEN);
+        raise_runtime_error(FILE_NOT_OPEN, where);
     int error = close_descriptor(file.descriptor);
     file.descriptor = -1;
     if (error != 0)
-        raise_runtime_error(error);
+        raise_runtime_error(error, where);
 }

@@ -10,7 +10,6 @@
 #include "platform/pc/com_ports.h"
 
 #include <array>
-#include <cstdio>
 
 #include "platform/console/console.h"
 #include "platform/host/host_line.h"
@@ -100,10 +99,7 @@ std::string device_of(const ComPort& port, int index)
 // show that screen, on standard error too.
 void report_failed_line(int index, const std::string& failure)
 {
-    std::string report = "COM" + std::to_string(index + 1) + " line not opened: " + failure;
-    console_write_line(report);
-    if (console_default_presenter() == PresenterKind::HEADLESS)
-        std::fprintf(stderr, "%s\n", report.c_str());
+    console_report_line("COM" + std::to_string(index + 1) + " line not opened: " + failure);
 }
 
 // Opens the line once; a failure is reported.

@@ -13,8 +13,9 @@
 // - The error address is made from the failing call's place in the source:
 //   segment from a hash of the file name, offset from the line, so one place
 //   always gives the same address.
-// - Parameters are split at blanks and tabs as DOS splits its command tail,
-//   so a BBS that passes "/N2 /Pc:\bbs" as one argument is understood.
+// - Each argument the BBS passes is one parameter, blanks and all: on Linux
+//   the BBS has already split its command line, and a directory with a blank
+//   in its name must reach the door whole.
 // - The BBS's hang-up signals are watched for the whole run, exit handlers
 //   included, so that none of them is ever cut short by the signal's default
 //   action; from the exit handlers on, a hang-up no longer ends the run.
@@ -112,18 +113,6 @@ void run_exit_handlers()
     }
 }
 
-// Splits a parameter at blanks and tabs.
-void append_words(std::vector<std::string>& words, std::string_view text)
-{
-    constexpr std::string_view separators = " \t";
-    std::size_t start = text.find_first_not_of(separators);
-    while (start != std::string_view::npos) {
-        std::size_t end = text.find_first_of(separators, start);
-        words.emplace_back(text.substr(start, end - start));
-        start = text.find_first_not_of(separators, end);
-    }
-}
-
 }  // namespace
 
 // A run-time error with its number and where it happened.
@@ -179,12 +168,7 @@ void clear_error_address()
 // Sets the command line: the program name, then the parameters.
 void set_command_line(std::vector<std::string> parameters)
 {
-    process.parameters.clear();
-    if (parameters.empty())
-        return;
-    process.parameters.push_back(std::move(parameters.front()));
-    for (std::size_t i = 1; i < parameters.size(); ++i)
-        append_words(process.parameters, parameters[i]);
+    process.parameters = std::move(parameters);
 }
 
 // Number of parameters after the program name.

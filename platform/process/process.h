@@ -80,7 +80,8 @@ int exit_code();
 ErrorAddress error_address();
 void clear_error_address();
 
-// Command-line parameters, counted from 1 as DOS does (0 is the program name).
+// Command-line parameters, counted from 1 as DOS does (0 is the program
+// name); each argument of the process is one parameter, blanks kept.
 void set_command_line(std::vector<std::string> parameters);
 int param_count();
 std::string param_str(int n);

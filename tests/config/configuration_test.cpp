@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 
 #include "config/configuration.h"
 #include "tests/config/config_fixture.h"
@@ -233,6 +234,29 @@ TEST_F(Configuration, IgnoredParameters)
     EXPECT_EQ(door.drop_file_path, "\\");
 }
 
+struct BlankArgumentCase {
+    std::vector<std::string> parameters;
+    const char* drop_file_path;
+    std::uint8_t node;
+};
+
+// Each argument is one parameter, its blanks kept; blanks around a number
+// are no part of it.
+TEST_F(Configuration, ArgumentsKeepTheirBlanks)
+{
+    const BlankArgumentCase cases[] = {
+        {{"/P/bbs/board with blanks/drop/node1", "/N2"}, "/BBS/BOARD WITH BLANKS/DROP/NODE1\\", 2},
+        {{"/Pc:\\my bbs\\", "/N3 "}, "C:\\MY BBS\\", 3},
+        {{"/N4 /Pc:\\bbs"}, "", 0},
+    };
+    for (const BlankArgumentCase& entry : cases) {
+        command_line(entry.parameters);
+        read_with({});
+        EXPECT_EQ(door.drop_file_path, entry.drop_file_path) << entry.parameters.front();
+        EXPECT_EQ(door.node_number, entry.node) << entry.parameters.front();
+    }
+}
+
 struct CallerLineCase {
     std::vector<std::string> parameters;
     const char* caller_line;
@@ -272,20 +296,22 @@ TEST_F(Configuration, CallerLineSwitchLeavesTheOtherSwitchesUpperCased)
 
 struct TelnetCase {
     std::vector<std::string> lines;
-    bool telnet;
+    std::optional<bool> telnet;
 };
 
 TEST_F(Configuration, TelnetKey)
 {
     const TelnetCase cases[] = {
-        {{}, true},
+        {{}, std::nullopt},
         {{"TELNET OFF"}, false},
         {{"telnet off"}, false},
+        {{"TELNET ON"}, true},
         {{"TELNET OFF", "Telnet On"}, true},
         {{"TELNET OFF", "TELNET"}, false},
+        {{"TELNET"}, std::nullopt},
     };
     for (const TelnetCase& entry : cases) {
-        comm.telnet = !entry.telnet;
+        comm.telnet = !entry.telnet.value_or(false);
         read_with(entry.lines);
         EXPECT_EQ(comm.telnet, entry.telnet) << ::testing::PrintToString(entry.lines);
     }

@@ -206,6 +206,23 @@ TEST_F(Door32Sys, LocalCommTypeOnStdioFromTheCommandLineUnderMaxTime)
     EXPECT_EQ(door.node_number, 2);
 }
 
+// A BBS that hands no socket writes handle -1: the sysop learns that /H is
+// needed, and the line then fails to open like any other.
+TEST_F(Door32Sys, NegativeHandleWithoutCallerLineAsksForTheSwitch)
+{
+    const std::string message = "DOOR32.SYS hands no socket: this BBS needs /H naming the caller's line";
+    write_door32({.handle = "-1"});
+    read_drop_file();
+    EXPECT_EQ(comm.caller_line, "fd:-1");
+    EXPECT_NE(screen_text().find(message), std::string::npos) << screen_text();
+
+    console_start(PresenterKind::HEADLESS);
+    comm.caller_line = "tcp:127.0.0.1:2323";
+    read_drop_file();
+    EXPECT_EQ(comm.caller_line, "tcp:127.0.0.1:2323");
+    EXPECT_EQ(screen_text().find(message), std::string::npos) << screen_text();
+}
+
 TEST_F(Door32Sys, TelnetFromTheControlFileWithTheDefaultCap)
 {
     write_lines("RUX.CTL", {"BBSTYPE DOOR32", "TELNET OFF", "DEVICE1 /dev/ttyS0"});
@@ -213,7 +230,7 @@ TEST_F(Door32Sys, TelnetFromTheControlFileWithTheDefaultCap)
     read_configuration("RUX.CTL");
     read_drop_file();
     EXPECT_EQ(comm.caller_line, "fd:4");
-    EXPECT_FALSE(comm.telnet);
+    EXPECT_EQ(comm.telnet, false);
     EXPECT_EQ(door.time_left_minutes, 999);
 }
 

@@ -151,6 +151,13 @@ TEST_F(Dorinfo, NameForTheNode)
         {11, {{"DORINFOb.DEF", "12"}, {"DORINFO1.DEF", "1"}}, 1},
         {12, {{"dorinfoc.def", "99"}, {"DORINFO1.DEF", "1"}}, 1},
         {26, {{"dorinfo1a.def", "99"}, {"DORINFO1.DEF", "1"}}, 1},
+        // Node 10's last digit, as some packages name it, before node 1's file.
+        {10, {{"DORINFO0.DEF", "10"}, {"DORINFO1.DEF", "1"}}, 10},
+        {10, {{"dorinfo0.def", "10"}}, 10},
+        {10, {{"DORINFO10.DEF", "10"}, {"DORINFO0.DEF", "99"}}, 10},
+        {10, {{"DORINFOA.DEF", "10"}, {"DORINFO0.DEF", "99"}}, 10},
+        {20, {{"DORINFO0.DEF", "99"}, {"DORINFO1.DEF", "1"}}, 1},
+        {1, {{"DORINFO0.DEF", "99"}, {"DORINFO1.DEF", "1"}}, 1},
     };
     for (const NodeNameCase& entry : cases) {
         TemporaryDirectory node_directory;
@@ -209,7 +216,8 @@ protected:
     DoorSys() { door.bbs_type = 11; }
 
     static void write_door_sys(const std::string& port = "COM2:",
-                               const std::string& graphics = "GR")
+                               const std::string& graphics = "GR",
+                               const std::string& minutes = "55")
     {
         write_numbered_lines("DOOR.SYS", 22,
                              {{1, port},
@@ -217,7 +225,7 @@ protected:
                               {5, "38400"},
                               {10, "ab cd ef"},
                               {15, "30"},
-                              {19, "55"},
+                              {19, minutes},
                               {20, graphics},
                               {21, "ignored"}});
     }
@@ -277,6 +285,24 @@ TEST_F(DoorSys, GraphicsLineIsComparedExactly)
         write_door_sys("COM1:", entry.line);
         read_drop_file();
         EXPECT_EQ(door.graphics_mode, entry.mode) << entry.line;
+    }
+}
+
+struct MinutesLineCase {
+    const char* line;
+    std::uint16_t minutes;
+};
+
+constexpr MinutesLineCase MINUTES_LINE_CASES[] = {
+    {"60", 60}, {"60 ", 60}, {"  60   ", 60}, {"6 0", 0}, {"60x", 0}, {" ", 0},
+};
+
+TEST_F(DoorSys, BlanksAroundTheMinutesAreNoPartOfThem)
+{
+    for (const MinutesLineCase& entry : MINUTES_LINE_CASES) {
+        write_door_sys("COM1:", "GR", entry.line);
+        read_drop_file();
+        EXPECT_EQ(door.time_left_minutes, entry.minutes) << '"' << entry.line << '"';
     }
 }
 

@@ -2,7 +2,8 @@
 // number on the command line or on line 2 of DOOR32.SYS) or connected back
 // to the BBS's listener. On a telnet socket the caller's negotiation never
 // reaches the door, a data byte 255 crosses as IAC IAC and CR NUL is Enter;
-// on a clean socket (TELNET OFF) every byte crosses as it is.
+// on a clean socket (TELNET OFF, and connect-back without the key) every
+// byte crosses as it is.
 #include <poll.h>
 #include <sys/socket.h>
 
@@ -107,19 +108,36 @@ TEST_F(SocketHost, Door32SysHandsTheSocketOnItsSecondLine)
     expect_on_the_wall("Door32 caller");
 }
 
+struct ConnectBackCase {
+    const char* control;
+    bool telnet;
+};
+
+// A BBS that listens has decoded the caller's telnet: clean unless TELNET ON.
 TEST_F(SocketHost, ConnectsBackToTheListenerOfTheBbs)
 {
-    int port = listen_for_door();
-    ASSERT_GT(port, 0);
-    write_control_file("DOORSYS");
-    write_drop_file(door_sys("John Doe", 60));
-    start_bbs_door({"/Htcp:127.0.0.1:" + std::to_string(port)});
-    ASSERT_TRUE(wait_for_door_to_connect(ACCEPT_WAIT_MS)) << sysop->screen_text();
-    accept_door(true);
-    ASSERT_TRUE(client->wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << sysop->screen_text();
-    add_line_and_quit(*client, "Called back", "Called back", CR_NUL);
-    EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
-    expect_on_the_wall("Called back");
+    const ConnectBackCase cases[] = {{"", false}, {"TELNET ON\r\n", true}};
+    for (const ConnectBackCase& entry : cases) {
+        SCOPED_TRACE(entry.control);
+        int port = listen_for_door();
+        ASSERT_GT(port, 0);
+        write_control_file("DOORSYS", entry.control);
+        write_drop_file(door_sys("John Doe", 60));
+        write_file(node_path(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE}));
+        write_file(node_path(LOG_FILE), dos_lines({EARLIER_LOG_LINE}));
+        start_bbs_door({"/Htcp:127.0.0.1:" + std::to_string(port)});
+        ASSERT_TRUE(wait_for_door_to_connect(ACCEPT_WAIT_MS)) << sysop->screen_text();
+        accept_door(entry.telnet);
+        ASSERT_TRUE(client->wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << sysop->screen_text();
+        EXPECT_EQ(client->received().starts_with(DOOR_OFFERS), entry.telnet) << client->received();
+        if (!entry.telnet) {
+            EXPECT_EQ(client->received().find('\xff'), std::string::npos);
+        }
+        add_line_and_quit(*client, "Called back", "Called back", entry.telnet ? CR_NUL : "\r");
+        EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
+        expect_on_the_wall("Called back");
+        stop_listening();
+    }
 }
 
 TEST_F(SocketHost, ListenerThatIsNotThereIsNamedOnTheSysopsScreen)

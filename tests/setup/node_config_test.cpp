@@ -142,7 +142,7 @@ TEST_F(NodeConfig, ConfiguringANodeAgainReplacesItsFile)
 TEST_F(NodeConfig, ControlFileThatCannotBeCreatedIsARuntimeError)
 {
     const int code = run({{"c", {}}, {"none/3\r", {}}});
-    EXPECT_NE(code, 0);
+    EXPECT_EQ(code, 3);  // "Path not found": there is no directory ruxnone
     const std::regex notice("Runtime error " + std::to_string(code) +
                             R"( at [0-9A-F]{4}:[0-9A-F]{4}\.)");
     int notices = 0;

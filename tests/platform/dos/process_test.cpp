@@ -158,7 +158,7 @@ TEST(RuntimeErrors, AddressComesFromThePlaceAndIsNeverZero)
     EXPECT_NE(first.offset, elsewhere.offset);
 }
 
-TEST(CommandLine, ParametersCountFromOneSplitAtBlanks)
+TEST(CommandLine, ParametersCountFromOneEachArgumentWhole)
 {
     std::vector<std::string> seen;
     int count = -1;
@@ -168,9 +168,10 @@ TEST(CommandLine, ParametersCountFromOneSplitAtBlanks)
             for (int n = 0; n <= count + 1; ++n)
                 seen.push_back(param_str(n));
         },
-        {"/N2", " /Pc:\\bbs\t/L ", "3"});
-    EXPECT_EQ(count, 4);
-    EXPECT_EQ(seen, (std::vector<std::string>{"ruxtest", "/N2", "/Pc:\\bbs", "/L", "3", ""}));
+        {"/N2", "/P/bbs/board with blanks/drop/node1", "3"});
+    EXPECT_EQ(count, 3);
+    EXPECT_EQ(seen, (std::vector<std::string>{"ruxtest", "/N2", "/P/bbs/board with blanks/drop/node1",
+                                              "3", ""}));
     EXPECT_EQ(param_str(-1), "");
 }
 

@@ -2,9 +2,12 @@
 // behind an end-of-file mark, and the run-time errors of misuse.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/dos/dos_file.h"
@@ -205,19 +208,87 @@ TEST_F(TextFileTest, MisuseIsARuntimeError)
     EXPECT_EQ(runtime_error_of([&] { text_read_line(writing); }), 104);
 }
 
+enum class OpenKind { READ, APPEND, CREATE, RECORD };
+
+struct OpenFailureCase {
+    OpenKind kind;
+    const char* name;
+    int number;
+};
+
+// A missing file is 2, a missing directory on the way to it 3.
+constexpr OpenFailureCase OPEN_FAILURE_CASES[] = {
+    {OpenKind::READ, "missing.txt", 2},
+    {OpenKind::APPEND, "missing.txt", 2},
+    {OpenKind::READ, "adir\\missing.txt", 2},
+    {OpenKind::RECORD, "adir\\PCBOARD.SYS", 2},
+    {OpenKind::READ, "nodir\\file.txt", 3},
+    {OpenKind::APPEND, "nodir\\file.txt", 3},
+    {OpenKind::CREATE, "nodir\\file.txt", 3},
+    {OpenKind::CREATE, "adir\\nodir\\deeper\\file.txt", 3},
+    {OpenKind::RECORD, "nodir\\PCBOARD.SYS", 3},
+    {OpenKind::READ, "plain.txt\\file.txt", 3},
+    {OpenKind::CREATE, "plain.txt\\file.txt", 3},
+    {OpenKind::READ, "adir", 5},
+    {OpenKind::APPEND, "adir", 5},
+};
+
+// The open of the kind; 0 or the DOS error number.
+int try_open(OpenKind kind, const char* name)
+{
+    TextFile file;
+    RecordFile record;
+    switch (kind) {
+    case OpenKind::READ:
+        return text_try_open_read(file, name);
+    case OpenKind::APPEND:
+        return text_try_open_append(file, name);
+    case OpenKind::CREATE:
+        return text_try_create(file, name);
+    case OpenKind::RECORD:
+        return record_try_open_read(record, name);
+    }
+    return -1;
+}
+
 TEST_F(TextFileTest, OpenFailuresGiveDosNumbers)
 {
     std::filesystem::create_directory("adir");
-    TextFile file;
-    EXPECT_EQ(text_try_open_read(file, "missing.txt"), 2);
-    EXPECT_EQ(text_try_open_read(file, "nodir\\file.txt"), 2);
-    EXPECT_EQ(text_try_create(file, "nodir\\file.txt"), 2);
     write_file("plain.txt", "");
-    EXPECT_EQ(text_try_open_read(file, "plain.txt\\file.txt"), 3);
-    EXPECT_EQ(text_try_open_read(file, "adir"), 5);
-    EXPECT_EQ(text_try_open_append(file, "adir"), 5);
+    for (const OpenFailureCase& entry : OPEN_FAILURE_CASES) {
+        EXPECT_EQ(try_open(entry.kind, entry.name), entry.number) << entry.name;
+    }
+    TextFile file;
+    EXPECT_EQ(text_try_open_read(file, "nodir\\file.txt"), 3);
     EXPECT_EQ(file.mode, TextFile::Mode::CLOSED);
     EXPECT_EQ(runtime_error_of([&] { text_open_read(file, "missing.txt"); }), 2);
+    EXPECT_EQ(runtime_error_of([&] { text_create(file, "nodir\\file.txt"); }), 3);
+}
+
+// Each failing call has the address of its own place in the program.
+TEST_F(TextFileTest, EachCallerHasItsOwnErrorAddress)
+{
+    auto address_of_failure = [](const std::function<void()>& operation) {
+        try {
+            operation();
+        } catch (const RuntimeError& error) {
+            return error.address();
+        }
+        return ErrorAddress{};
+    };
+    TextFile file;
+    ErrorAddress first = address_of_failure([&] { text_open_read(file, "missing.txt"); });
+    ErrorAddress second = address_of_failure([&] { text_open_read(file, "missing.txt"); });
+    ErrorAddress append = address_of_failure([&] { text_open_append(file, "missing.txt"); });
+    ErrorAddress read = address_of_failure([&] { text_read_line(file); });
+    ErrorAddress close = address_of_failure([&] { text_close(file); });
+    std::vector<std::pair<int, int>> addresses;
+    for (ErrorAddress address : {first, second, append, read, close}) {
+        EXPECT_TRUE(address.is_set());
+        addresses.emplace_back(address.segment, address.offset);
+    }
+    std::sort(addresses.begin(), addresses.end());
+    EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
 }
 
 TEST_F(TextFileTest, WriteToAFullDiskIsDiskWriteError)

@@ -1,0 +1,51 @@
+// The door started by a BBS without a terminal: every start-up error the
+// sysop would have seen on the local screen is on standard error, the run
+// ends with exit code 0 and nothing goes to ERROR.LOG. A drop directory
+// with blanks in its name reaches the door as one parameter.
+#include <filesystem>
+
+#include "tests/e2e/door_node.h"
+#include "tests/support/detached_run.h"
+
+namespace {
+
+struct HeadlessStart {
+    std::string_view name;
+    std::string_view bbs_type;
+    std::vector<std::string_view> drop_file_lines;  // DOOR32.SYS, when not empty
+    std::vector<std::string_view> error_lines;
+};
+
+const HeadlessStart HEADLESS_STARTS[] = {
+    {"MissingDoorSys", "DOORSYS", {}, {"ERROR: Cannot load DOOR.SYS"}},
+    {"MissingDorinfo", "QUICK", {}, {"ERROR: Can't open DORINFO1.DEF"}},
+    {"UnknownBbsType", "WILDCAT", {}, {"ERROR: Invalid parameter"}},
+    {"Door32SysWithoutSocket",
+     "DOOR32",
+     {"2", "-1", "38400", "The Demo Board 1.0", "17", "John Doe", "", "100", "60", "1", "1"},
+     {"DOOR32.SYS hands no socket: this BBS needs /H naming the caller's line",
+      "COM1 line not opened: fd:-1: not an open descriptor"}},
+};
+
+class Headless : public DoorNode, public ::testing::WithParamInterface<HeadlessStart> {};
+
+TEST_P(Headless, StartUpErrorsAreOnStandardError)
+{
+    const HeadlessStart& start = GetParam();
+    std::string drop = node.file_path("board with blanks/drop/node1");
+    std::filesystem::create_directories(drop);
+    write_control_file(start.bbs_type);
+    if (!start.drop_file_lines.empty())
+        write_file(drop + "/DOOR32.SYS", dos_lines(start.drop_file_lines));
+    DetachedRun run = run_detached(ruxslab_binary(), {"/P" + drop}, node.path());
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    for (std::string_view line : start.error_lines)
+        EXPECT_NE(run.standard_error.find(std::string(line) + "\n"), std::string::npos)
+            << run.standard_error;
+    EXPECT_FALSE(std::filesystem::exists(node_path("ERROR.LOG")));
+}
+
+INSTANTIATE_TEST_SUITE_P(BbsWithoutTerminal, Headless, ::testing::ValuesIn(HEADLESS_STARTS),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+}  // namespace
