@@ -72,7 +72,7 @@ void configure_node()
 {
     const std::string file_name = ask_control_file_name();
     TextFile control_file;
-    text_create(control_file, file_name);
+    text_create_replacing(control_file, file_name);
     open_setup_window(NODE_SETTINGS_WINDOW);
     for (const NodeQuestion& question : NAME_QUESTIONS) {
         answer_question(question, control_file);

@@ -52,11 +52,12 @@ std::string ask_path(const PathEntry& entry, const std::string& current)
     return answer.empty() ? current : answer;
 }
 
-// Replaces the path list file with the values, one line each.
+// Replaces the path list file with the values, one line each; the old file
+// stays until the new one is whole.
 void write_path_list(const SetupPaths& paths)
 {
     TextFile file;
-    text_create(file, PATH_LIST_FILE_NAME);
+    text_create_replacing(file, PATH_LIST_FILE_NAME);
     for (const std::string& path : paths)
         text_write_line(file, path);
     text_close(file);

@@ -107,16 +107,22 @@ int read_to_end(int descriptor, std::string& data)
 }
 
 // Writes all of data.
-int write_all(int descriptor, std::string_view data)
+int write_all(int descriptor, std::string_view data, std::size_t* written)
 {
+    std::size_t total = 0;
+    if (written == nullptr)
+        written = &total;
+    *written = 0;
     while (!data.empty()) {
         ssize_t count = write(descriptor, data.data(), data.size());
-        if (count > 0)
+        if (count > 0) {
             data.remove_prefix(static_cast<std::size_t>(count));
-        else if (count == 0)
+            *written += static_cast<std::size_t>(count);
+        } else if (count == 0) {
             return dos_error_number(ENOSPC, HostOperation::WRITE);
-        else if (errno != EINTR)
+        } else if (errno != EINTR) {
             return dos_error_number(errno, HostOperation::WRITE);
+        }
     }
     return 0;
 }

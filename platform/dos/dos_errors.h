@@ -2,6 +2,7 @@
 // report's error numbers, and whole reads and writes of host descriptors.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -22,8 +23,8 @@ int dos_open_error_number(int host_errno, const std::string& host_path);
 int read_to_end(int descriptor, std::string& data);
 
 // Writes all of data, in one write(2) unless the host takes less; 0 or the
-// DOS error number.
-int write_all(int descriptor, std::string_view data);
+// DOS error number. With written, the bytes that did reach the descriptor.
+int write_all(int descriptor, std::string_view data, std::size_t* written = nullptr);
 
 // Closes the descriptor; 0 or the DOS error number of a late write failure.
 int close_descriptor(int descriptor);

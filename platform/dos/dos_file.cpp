@@ -9,6 +9,16 @@
 //   a descriptor opened with O_APPEND (a created file too), so lines from
 //   several nodes never tear or overwrite each other. A partial line left at
 //   close, or when the variable goes away, is written as it is.
+// - A write the disk cannot take whole is taken back: the file is cut where
+//   the write began, but only while nothing follows it, so a line another
+//   node appended meanwhile is never touched.
+// - A created file is made beside its name and renamed onto it: the old
+//   file's descriptors, held by another node, keep writing to the old file.
+//   Only regular files are replaced so: a device (/dev/null, a printer) is
+//   opened and emptied in place, as before.
+//   It takes the old file's permissions, and a symbolic link is followed to
+//   the file it names. A file created replacing is renamed at close only,
+//   after its data is synced, so a crash never leaves it half written.
 // - Closing a file that is not open is error 103 "File not open", as DOS
 //   programs report it.
 // - close writes what is gathered and closes; it does not fsync: what is
@@ -21,6 +31,9 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "platform/dos/dos_errors.h"
 #include "platform/process/process.h"
@@ -34,36 +47,64 @@ constexpr std::string_view LINE_END = "\r\n";
 constexpr std::size_t MAX_LINE_LENGTH = 255;
 constexpr std::size_t END_MARK_WINDOW = 128;
 constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
+constexpr mode_t ALL_PERMISSIONS = 07777;
+constexpr const char* BESIDE_SUFFIX = ".new";
 
 constexpr int FILE_NOT_OPEN = 103;
 constexpr int FILE_NOT_OPEN_FOR_INPUT = 104;
 constexpr int FILE_NOT_OPEN_FOR_OUTPUT = 105;
 
-// Writes what is gathered; 0 or the DOS error number.
+// Cuts off the last written bytes of an append when nothing follows them;
+// true when they are gone.
+bool take_back(int descriptor, std::size_t written)
+{
+    off_t end_of_write = lseek(descriptor, 0, SEEK_CUR);
+    struct stat status;
+    if (written == 0 || end_of_write < static_cast<off_t>(written) ||
+        fstat(descriptor, &status) != 0 || status.st_size != end_of_write)
+        return written == 0;
+    return ftruncate(descriptor, end_of_write - static_cast<off_t>(written)) == 0;
+}
+
+// Writes what is gathered, whole or not at all; 0 or the DOS error number.
 int write_pending(TextFile& file)
 {
     if (file.pending.empty())
         return 0;
-    int error = write_all(file.descriptor, file.pending);
+    std::size_t written = 0;
+    int error = write_all(file.descriptor, file.pending, &written);
+    if (error != 0)
+        take_back(file.descriptor, written);
     file.pending.clear();
     return error;
 }
 
-// Closes the file, writing what is gathered; 0 or the first error.
-int close_file(TextFile& file)
+// Closes the file, writing what is gathered; a file written beside its name
+// is dropped unless keep, then moved into place. 0 or the first error.
+int close_file(TextFile& file, bool keep = false)
 {
     int error = 0;
     if (file.mode == TextFile::Mode::OUTPUT)
         error = write_pending(file);
+    if (keep && error == 0 && !file.beside.empty() && fsync(file.descriptor) != 0)
+        error = dos_error_number(errno, HostOperation::WRITE);
     if (file.descriptor >= 0) {
         int close_error = close_descriptor(file.descriptor);
         error = error != 0 ? error : close_error;
+    }
+    if (!file.beside.empty()) {
+        if (keep && error == 0 && rename(file.beside.c_str(), file.replaces.c_str()) != 0)
+            error = dos_error_number(errno, HostOperation::WRITE);
+        if (!keep || error != 0)
+            unlink(file.beside.c_str());
     }
     file.mode = TextFile::Mode::CLOSED;
     file.descriptor = -1;
     file.input.clear();
     file.position = 0;
     file.pending.clear();
+    file.replaces.clear();
+    file.beside.clear();
     return error;
 }
 
@@ -75,6 +116,38 @@ int open_host_file(std::string_view name, int flags, int& error)
     int descriptor = open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_PERMISSIONS);
     if (descriptor < 0)
         error = dos_open_error_number(errno, path);
+    return descriptor;
+}
+
+// The file a created name stands for: the target of a symbolic link, or the
+// path itself.
+std::string created_path(std::string_view name)
+{
+    std::string path = resolve_dos_path(name);
+    struct stat status;
+    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char* target = realpath(path.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    return path;
+}
+
+// Creates an empty file beside path, with the permissions of the file there;
+// the descriptor, or -1 and the DOS error number in error.
+int create_beside(const std::string& path, std::string& beside, int& error)
+{
+    beside = path + "." + std::to_string(getpid()) + BESIDE_SUFFIX;
+    int descriptor = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
+                          NEW_FILE_PERMISSIONS);
+    if (descriptor < 0) {
+        error = dos_open_error_number(errno, path);
+        return -1;
+    }
+    struct stat old_file;
+    if (stat(path.c_str(), &old_file) == 0)
+        fchmod(descriptor, old_file.st_mode & ALL_PERMISSIONS);
     return descriptor;
 }
 
@@ -166,15 +239,43 @@ int text_try_open_append(TextFile& file, std::string_view name)
     return 0;
 }
 
-// Creates an empty file, replacing any file of that name.
+// Creates an empty file and puts it in the place of any file of that name.
 int text_try_create(TextFile& file, std::string_view name)
 {
+    if (int error = text_try_create_replacing(file, name); error != 0)
+        return error;
+    if (!file.beside.empty() && rename(file.beside.c_str(), file.replaces.c_str()) != 0) {
+        int error = dos_error_number(errno, HostOperation::OPEN);
+        close_file(file);
+        return error;
+    }
+    file.beside.clear();
+    file.replaces.clear();
+    return 0;
+}
+
+// Creates an empty file beside any file of that name, moved onto it at close;
+// a device or other special file is opened and emptied in place.
+int text_try_create_replacing(TextFile& file, std::string_view name)
+{
     close_file(file);
+    std::string path = created_path(name);
     int error = 0;
-    int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
+    struct stat status;
+    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+        int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
+        if (descriptor < 0)
+            return error;
+        start_output(file, name, descriptor);
+        return 0;
+    }
+    std::string beside;
+    int descriptor = create_beside(path, beside, error);
     if (descriptor < 0)
         return error;
     start_output(file, name, descriptor);
+    file.replaces = path;
+    file.beside = beside;
     return 0;
 }
 
@@ -194,6 +295,12 @@ void text_open_append(TextFile& file, std::string_view name, SourcePlace where)
 void text_create(TextFile& file, std::string_view name, SourcePlace where)
 {
     raise_on_error(text_try_create(file, name), where);
+}
+
+// Creates a file beside its name; a failure is a run-time error.
+void text_create_replacing(TextFile& file, std::string_view name, SourcePlace where)
+{
+    raise_on_error(text_try_create_replacing(file, name), where);
 }
 
 // The next line: up to CR (with an LF after it), a lone LF or the end of
@@ -254,5 +361,5 @@ void text_close(TextFile& file, SourcePlace where)
 {
     if (file.mode == TextFile::Mode::CLOSED)
         raise_runtime_error(FILE_NOT_OPEN, where);
-    raise_on_error(close_file(file), where);
+    raise_on_error(close_file(file, true), where);
 }

@@ -9,7 +9,15 @@
 // 255 characters; Ctrl-Z or the end of the data ends the file, after which
 // empty lines are read. A line written to a file opened for appending or
 // writing reaches the file in one write of the whole line with its CR LF, so
-// nodes sharing a file never tear each other's lines.
+// nodes sharing a file never tear each other's lines, and a line the disk
+// cannot take whole is taken back out of the file before the error is
+// raised.
+//
+// A created file is a new file put in the place of the old one at once: a
+// process still writing to the old file (another node's dialogue) writes to
+// the old one, never into the new. A file created replacing is written
+// beside its name and moved into place when it is closed; until then, and
+// for good when it is never closed, the old file stays as it was.
 //
 // A failing operation raises a run-time error with the exit report's number
 // (2 file not found, 3 path not found, 5 access denied, 100 read past end,
@@ -40,6 +48,8 @@ struct TextFile {
     std::string input;          // the file's data, up to its end-of-file
     std::size_t position = 0;   // next byte of input
     std::string pending;        // output not yet written (part of a line)
+    std::string replaces;       // host path the file is moved onto at close
+    std::string beside;         // host path it is written at until then
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;
@@ -48,21 +58,28 @@ struct TextFile {
 };
 
 // Must exist.
-void text_open_read(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
+void text_open_read(TextFile& file, std::string_view name,
+                    SourcePlace where = SourcePlace::current());
 // Must exist; cuts a Ctrl-Z in the last 128 bytes.
-void text_open_append(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
-// Empty, replacing any file.
+void text_open_append(TextFile& file, std::string_view name,
+                      SourcePlace where = SourcePlace::current());
+// Empty, in place of any file of that name from now on.
 void text_create(TextFile& file, std::string_view name, SourcePlace where = SourcePlace::current());
+// Empty, written beside any file of that name and put in its place at close.
+void text_create_replacing(TextFile& file, std::string_view name,
+                           SourcePlace where = SourcePlace::current());
 int text_try_open_read(TextFile& file, std::string_view name);
 int text_try_open_append(TextFile& file, std::string_view name);
 int text_try_create(TextFile& file, std::string_view name);
+int text_try_create_replacing(TextFile& file, std::string_view name);
 
 // At most 255 characters.
 std::string text_read_line(TextFile& file, SourcePlace where = SourcePlace::current());
 char text_read_char(TextFile& file, SourcePlace where = SourcePlace::current());
 bool text_eof(TextFile& file, SourcePlace where = SourcePlace::current());
 void text_write(TextFile& file, std::string_view text, SourcePlace where = SourcePlace::current());
-void text_write_line(TextFile& file, std::string_view text = {}, SourcePlace where = SourcePlace::current());
+void text_write_line(TextFile& file, std::string_view text = {},
+                     SourcePlace where = SourcePlace::current());
 // Everything written is on the disk.
 void text_close(TextFile& file, SourcePlace where = SourcePlace::current());
 
@@ -76,7 +93,8 @@ struct RecordFile {
 };
 int record_try_open_read(RecordFile& file, std::string_view name);
 // Reads size bytes; a shorter rest of the file is run-time error 100.
-void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size, SourcePlace where = SourcePlace::current());
+void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size,
+                 SourcePlace where = SourcePlace::current());
 void record_close(RecordFile& file, SourcePlace where = SourcePlace::current());
 
 // Directory search: true when an entry matches the name (wildcards * and ?

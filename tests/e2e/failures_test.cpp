@@ -1,6 +1,7 @@
 // Nodes the sysop has set up wrongly, and a disk that fills up: the path
 // list missing, and walls that cannot be written, each ending the way the
 // BBS and the sysop can tell from the exit code, the screen and ERROR.LOG.
+#include <cstdlib>
 #include <ctime>
 #include <filesystem>
 #include <regex>
@@ -128,6 +129,42 @@ INSTANTIATE_TEST_SUITE_P(EveryFault, WallNotWritable, ::testing::ValuesIn(WALL_F
                          [](const ::testing::TestParamInfo<WallFault>& info) {
                              return std::string(info.param.name);
                          });
+
+// The file size limit the shell's "ulimit -f 4" gives, in bytes (its block
+// differs between shells): what a write up to the limit leaves in a file.
+std::uintmax_t shell_file_size_limit(const TemporaryDirectory& node)
+{
+    std::string probe = node.file_path("probe");
+    std::string command = "sh -c \"trap '' XFSZ; ulimit -f 4; head -c 65536 /dev/zero > '" + probe +
+                          "'\" 2>/dev/null";
+    std::system(command.c_str());
+    std::uintmax_t limit = std::filesystem::file_size(probe);
+    std::filesystem::remove(probe);
+    return limit;
+}
+
+class HalfWrittenLine : public DoorNode {};
+
+// The ANSI wall ends a few bytes below the limit, so the line fits into the
+// plain wall and only part of it would fit into the ANSI wall.
+TEST_F(HalfWrittenLine, NeverStaysInTheAnsiWall)
+{
+    std::uintmax_t limit = shell_file_size_limit(node);
+    ASSERT_GT(limit, 100u);
+    std::string ansi_wall = dos_lines({EARLIER_ANSI_LINE});
+    std::string filler(limit - 5 - ansi_wall.size() - 2, 'f');
+    ansi_wall += filler + "\r\n";
+    write_file(node_path(ANSI_WALL), ansi_wall);
+    start_caller_at_menu("", "trap '' XFSZ; ulimit -f 4");
+    caller.send("A");
+    caller.send("A line the disk cannot take\r");
+    caller.send("Y");
+    EXPECT_EQ(door_exit_code(), 101) << screens(*sysop, caller);
+    EXPECT_EQ(node_file(ANSI_WALL), ansi_wall);
+    EXPECT_EQ(node_file(ASCII_WALL),
+              dos_lines({EARLIER_PLAIN_LINE, "A line the disk cannot take"}));
+    EXPECT_EQ(dos_file_lines(node_file("ERROR.LOG"))[4], "Exitcode = 101");
+}
 
 class MissingPathList : public DoorNode {};
 

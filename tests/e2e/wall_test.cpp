@@ -1,5 +1,8 @@
 // A caller writes on the wall and reads it back: the five files the door
-// writes, byte for byte, and the colours the caller's terminal shows.
+// writes, byte for byte, and the colours the caller's terminal shows. Two
+// doors in one node directory with overlapping dialogues: the last-line
+// pair holds the later dialogue's lines only.
+#include <filesystem>
 #include <functional>
 
 #include "tests/e2e/door_node.h"
@@ -67,6 +70,66 @@ TEST_F(WallRun, AddedLineReachesAllFiveFilesAndReadsBackInColour)
     EXPECT_EQ(node_file(ANSI_LAST_LINE), dos_lines({ANSI_LINE}));
     EXPECT_EQ(node_file(ASCII_LAST_LINE), dos_lines({PLAIN_LINE}));
     EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE, "JOHN DOE : Red yellow and white"}));
+}
+
+// One line in an open dialogue: "A" at the menu or "Y" for another, the
+// line, Enter and Y; back once the door asks for another line. The echo of
+// the unique line shows that the input screen is new.
+void add_line_in_dialogue(CallerLine& caller, std::string_view start_key, std::string_view line)
+{
+    caller.send(start_key);
+    caller.send(line);
+    ASSERT_TRUE(caller.wait_for_text(line)) << caller.screen_text();
+    caller.send("\r");
+    ASSERT_TRUE(caller.wait_for_text("Is this Okay?")) << caller.screen_text();
+    caller.send("Y");
+    ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << caller.screen_text();
+}
+
+class OverlappingDialogues : public DoorNode {};
+
+// Node 1 accepts a1, node 2 starts and accepts b1, node 1 accepts a2, node 2
+// accepts b2.
+TEST_F(OverlappingDialogues, LastLinePairHoldsTheLaterDialoguesLinesOnly)
+{
+    start_caller_at_menu();
+    CallerLine second_caller;
+    std::string second_drop = node.file_path("bbs2");
+    std::filesystem::create_directory(second_drop);
+    write_file(node_path("RUX2.CTL"),
+               dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + second_caller.device()}));
+    write_file(second_drop + "/DOOR.SYS", door_sys("Jane Roe", 60).contents);
+    PtyTerminal second_sysop(ruxslab_binary(), {"/P" + second_drop, "/M2", "/N2"}, node.path());
+    ASSERT_TRUE(second_caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT))
+        << second_sysop.screen_text();
+
+    add_line_in_dialogue(caller, "A", "Line a1 of node one");
+    add_line_in_dialogue(second_caller, "A", "Line b1 of node two");
+    add_line_in_dialogue(caller, "Y", "Line a2 of node one");
+    add_line_in_dialogue(second_caller, "Y", "Line b2 of node two");
+    caller.send("NQ");
+    second_caller.send("NQ");
+    EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
+    EXPECT_EQ(second_sysop.wait_for_exit(), 0) << second_sysop.screen_text();
+
+    EXPECT_EQ(node_file(ASCII_LAST_LINE),
+              dos_lines({"Line b1 of node two", "Line b2 of node two"}));
+    std::string ansi_last_line = node_file(ANSI_LAST_LINE);
+    EXPECT_NE(ansi_last_line.find("Line b1 of node two\r\n"), std::string::npos) << ansi_last_line;
+    EXPECT_NE(ansi_last_line.find("Line b2 of node two\r\n"), std::string::npos) << ansi_last_line;
+    EXPECT_EQ(ansi_last_line.find("node one"), std::string::npos) << ansi_last_line;
+    EXPECT_EQ(node_file(ASCII_WALL),
+              dos_lines({EARLIER_PLAIN_LINE, "Line a1 of node one", "Line b1 of node two",
+                         "Line a2 of node one", "Line b2 of node two"}));
+    EXPECT_EQ(node_file(LOG_FILE),
+              dos_lines({EARLIER_LOG_LINE, "JOHN DOE : Line a1 of node one",
+                         "JANE ROE : Line b1 of node two", "JOHN DOE : Line a2 of node one",
+                         "JANE ROE : Line b2 of node two"}));
+    std::vector<std::string> entries;
+    for (const auto& entry : std::filesystem::directory_iterator(node.path()))
+        entries.push_back(entry.path().filename().string());
+    for (const std::string& name : entries)
+        EXPECT_FALSE(name.ends_with(".new")) << name;
 }
 
 }  // namespace

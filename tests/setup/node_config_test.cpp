@@ -1,7 +1,9 @@
 // The node configuration: the control-file name, the lines each answer
 // writes, and the pages as they are shown.
+#include <algorithm>
 #include <regex>
 #include <string>
+#include <vector>
 
 #include "setup/node_config.h"
 #include "tests/setup/setup_run.h"
@@ -137,6 +139,22 @@ TEST_F(NodeConfig, ConfiguringANodeAgainReplacesItsFile)
     EXPECT_EQ(configure("2", answers), 0);
     EXPECT_EQ(read_file("rux2.ctl"),
               "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE QUICK\r\n");
+}
+
+// The new file is written beside the old one and moved into place at the
+// end: a Ctrl-C half way leaves the old file whole and nothing beside it.
+TEST_F(NodeConfig, BreakHalfWayLeavesTheOldFileWhole)
+{
+    const std::string old_file = "BBSTYPE DOORSYS\r\nDEVICE1 fd:3\r\nMAXTIME 10\r\n";
+    write_file("rux2.ctl", old_file);
+    const int code = run({{"c2\rSam\r", {}}, {"", [] { console_request_break(); }}});
+    EXPECT_EQ(code, 255);
+    EXPECT_EQ(read_file("rux2.ctl"), old_file);
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator(directory))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<std::string>{"RUXSLAB.DAT", "rux2.ctl"}));
 }
 
 TEST_F(NodeConfig, ControlFileThatCannotBeCreatedIsARuntimeError)

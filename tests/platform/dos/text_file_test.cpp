@@ -2,7 +2,10 @@
 // behind an end-of-file mark, and the run-time errors of misuse.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -291,12 +294,119 @@ TEST_F(TextFileTest, EachCallerHasItsOwnErrorAddress)
     EXPECT_EQ(std::adjacent_find(addresses.begin(), addresses.end()), addresses.end());
 }
 
+// The names in the current directory.
+std::vector<std::string> directory_entries()
+{
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::directory_iterator("."))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A dialogue still open on the old file never writes into the file created
+// after it: the last-line pair holds the later dialogue's lines only.
+TEST_F(TextFileTest, CreatedFileIsNeverWrittenByAWriterOfTheOldOne)
+{
+    TextFile earlier;
+    TextFile later;
+    text_create(earlier, "last.asc");
+    text_write_line(earlier, "a1");
+    text_create(later, "LAST.ASC");
+    text_write_line(later, "b1");
+    text_write_line(earlier, "a2");
+    text_write_line(later, "b2");
+    text_close(earlier);
+    text_close(later);
+    EXPECT_EQ(read_file("last.asc"), "b1\r\nb2\r\n");
+    EXPECT_EQ(directory_entries(), std::vector<std::string>{"last.asc"});
+}
+
+TEST_F(TextFileTest, CreatedFileKeepsPermissionsAndFollowsALink)
+{
+    write_file("target.txt", "old\r\n");
+    std::filesystem::permissions("target.txt", std::filesystem::perms::owner_read |
+                                                   std::filesystem::perms::owner_write);
+    std::filesystem::create_symlink("target.txt", "link.txt");
+    TextFile file;
+    text_create(file, "link.txt");
+    text_write_line(file, "new");
+    text_close(file);
+    EXPECT_TRUE(std::filesystem::is_symlink("link.txt"));
+    EXPECT_EQ(read_file("target.txt"), "new\r\n");
+    EXPECT_EQ(std::filesystem::status("target.txt").permissions(),
+              std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
+}
+
+struct ReplacingCase {
+    const char* name;
+    bool closed;
+    const char* contents_after;
+};
+
+// Written beside the old file and moved into place at close only: a run that
+// ends before the close leaves the old file whole and nothing beside it.
+TEST_F(TextFileTest, FileCreatedReplacingTakesThePlaceOfTheOldOneAtClose)
+{
+    const ReplacingCase cases[] = {
+        {"closed", true, "NEW LINE\r\n"},
+        {"left open", false, "OLD LINE\r\n"},
+    };
+    for (const ReplacingCase& entry : cases) {
+        write_file("rux2.ctl", "OLD LINE\r\n");
+        {
+            TextFile file;
+            text_create_replacing(file, "RUX2.CTL");
+            text_write(file, "NEW ");
+            text_write_line(file, "LINE");
+            EXPECT_EQ(read_file("rux2.ctl"), "OLD LINE\r\n") << entry.name;
+            if (entry.closed)
+                text_close(file);
+        }
+        EXPECT_EQ(read_file("rux2.ctl"), entry.contents_after) << entry.name;
+        EXPECT_EQ(directory_entries(), std::vector<std::string>{"rux2.ctl"}) << entry.name;
+    }
+    TextFile file;
+    text_create_replacing(file, "new.ctl");
+    EXPECT_FALSE(std::filesystem::exists("new.ctl"));
+    text_close(file);
+    EXPECT_EQ(read_file("new.ctl"), "");
+}
+
+// The file size limit of the process stands in for a full disk: a line that
+// does not fit is taken back whole, and the next one that fits ends whole.
+TEST_F(TextFileTest, LineTheDiskCannotTakeIsTakenBackWhole)
+{
+    constexpr rlim_t LIMIT = 64;
+    const std::string wall(LIMIT - 5, 'w');
+    write_file("wall.ans", wall);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    auto previous_handler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit limited = saved;
+    limited.rlim_cur = LIMIT;
+    setrlimit(RLIMIT_FSIZE, &limited);
+    TextFile file;
+    text_open_append(file, "wall.ans");
+    int number = runtime_error_of([&] { text_write_line(file, "a line too long to fit"); });
+    std::string after_failure = read_file("wall.ans");
+    text_write_line(file, "ab");
+    text_close(file);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, previous_handler);
+    EXPECT_EQ(number, 101);
+    EXPECT_EQ(after_failure, wall);
+    EXPECT_EQ(read_file("wall.ans"), wall + "ab\r\n");
+}
+
 TEST_F(TextFileTest, WriteToAFullDiskIsDiskWriteError)
 {
     TextFile file;
     text_try_create(file, "/dev/full");
     ASSERT_EQ(file.mode, TextFile::Mode::OUTPUT);
     EXPECT_EQ(runtime_error_of([&] { text_write_line(file, "lost"); }), 101);
+    text_close(file);
+    EXPECT_TRUE(std::filesystem::is_character_file("/dev/full"));  // emptied in place, not replaced
 }
 
 TEST(RecordFile, ReadsRecordsAndAShortRestIsError100)
