@@ -1,7 +1,8 @@
 // Two boards on this host share their walls over FTN echomail with real FTN
 // software: crashmail is each board's tosser and binkd its mailer, on local
 // TCP ports; each wall is a point of its board (21:1/100.1, 21:1/101.1) and
-// a link of the area FSX_DAT. Callers on the real door write lines; the
+// a link of the area FSX_DAT. B's tosser packs its wall's mail in ZIP
+// bundles, A's leaves plain packets. Callers on the real door write lines; the
 // tossers and mailers carry them; `ruxwall ftn import` puts them on the
 // other board's walls. An IBOL message posted with crashwrite, as another
 // board's script posts it, travels the same way.
@@ -22,6 +23,7 @@ namespace {
 constexpr std::string_view CRASHMAIL = "/usr/bin/crashmail";
 constexpr std::string_view CRASHWRITE = "/usr/bin/crashwrite";
 constexpr std::string_view BINKD = "/usr/sbin/binkd";
+constexpr std::string_view ZIP = "/usr/bin/zip";  // crashmail's packer, for B's bundles
 
 std::string ruxwall_binary()
 {
@@ -79,6 +81,7 @@ struct Board {
     int node = 0;      // 100: the board is 21:1/node, its wall 21:1/node.1
     std::string root;
     int port = 0;
+    std::string packer;  // for its wall point: "" plain packets, "ZIP" bundles
     pid_t mailer = -1;
 
     std::string path(const std::string& name) const { return root + "/" + name; }
@@ -102,7 +105,8 @@ STATSFILE "{ROOT}/crashmail.stats"
 AKA 21:1/{NODE}.0
 DOMAIN "fsxnet"
 NODE 21:1/{OTHER}.0 "" ""
-NODE 21:1/{NODE}.1 "" "SECRET"
+PACKER "ZIP" "/usr/bin/zip -q -j %a %f" "/usr/bin/unzip -q -j %a" "PK"
+NODE 21:1/{NODE}.1 "{PACKER}" "SECRET"
 AREA "BAD" 21:1/{NODE}.0 MSG "{ROOT}/bad"
 AREA "FSX_DAT" 21:1/{NODE}.0
 EXPORT 21:1/{OTHER}.0 21:1/{NODE}.1
@@ -135,6 +139,7 @@ std::string board_text(std::string_view text, const Board& board, const Board& o
         {"{OTHER}", std::to_string(other.node)},
         {"{PORT}", std::to_string(board.port)},
         {"{OTHER_PORT}", std::to_string(other.port)},
+        {"{PACKER}", board.packer},
     };
     std::string result(text);
     for (const auto& [field, value] : fields) {
@@ -149,11 +154,11 @@ class InterBbs : public ::testing::Test {
 protected:
     InterBbs()
     {
-        for (std::string_view program : {CRASHMAIL, CRASHWRITE, BINKD}) {
+        for (std::string_view program : {CRASHMAIL, CRASHWRITE, BINKD, ZIP}) {
             EXPECT_TRUE(std::filesystem::exists(program)) << program << " is missing: scripts/install-dependencies";
         }
-        a = {"A", 100, root.file_path("a"), free_port()};
-        b = {"B", 101, root.file_path("b"), free_port()};
+        a = {"A", 100, root.file_path("a"), free_port(), ""};
+        b = {"B", 101, root.file_path("b"), free_port(), "ZIP"};
         set_up(a, b);
         set_up(b, a);
     }
@@ -270,6 +275,7 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     ASSERT_NO_FATAL_FAILURE(toss(b));
     const std::vector<std::string> copies = copy_listed_files(b);
     ASSERT_FALSE(copies.empty()) << read_file(b.path("crashmail.log"));
+    EXPECT_TRUE(read_file(copies.front()).starts_with("PK\x03\x04")) << "B's tosser bundles its wall's mail";
     EXPECT_EQ(import(b), 0) << read_file(b.log());
     EXPECT_EQ(wall_file(b, ASCII_WALL), "Hello from A\r\n");
     EXPECT_EQ(wall_file(b, ANSI_WALL), "\x1b[1;34mHello \x1b[0;31mfrom A\r\n");
