@@ -6,8 +6,6 @@
 // tosser's and is passed over, and a kludge is any line that begins with ^A.
 #include "ftn/echomail_text.h"
 
-#include <array>
-#include <cstdio>
 
 #include "ftn/ftn_text.h"
 #include "platform/console/code_page_437.h"
@@ -122,9 +120,7 @@ std::string charset_name(std::string_view value)
 // "address serial" with the serial in 8 lower-case hex digits.
 std::string msgid_text(const FtnAddress& origin, std::uint32_t serial)
 {
-    std::array<char, 9> digits{};
-    std::snprintf(digits.data(), digits.size(), "%08x", serial);
-    return format_ftn_address(origin) + " " + digits.data();
+    return format_ftn_address(origin) + " " + hex_text(serial, 8);
 }
 
 // The whole text of the wall's message.

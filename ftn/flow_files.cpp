@@ -14,9 +14,10 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
+
+#include "ftn/ftn_text.h"
 
 namespace {
 
@@ -34,14 +35,6 @@ constexpr std::array<PrefixCharacter, 3> FLOW_PREFIXES = {{
 // The flavour letters in the order they are taken.
 constexpr std::string_view FLAVOURS = "icdfh";
 constexpr char NETMAIL_NORMAL_FLAVOUR = 'o';
-
-// Four or eight lower-case hex digits.
-std::string hex_digits(unsigned value, int width)
-{
-    std::array<char, 9> digits{};
-    std::snprintf(digits.data(), digits.size(), "%0*x", width, value);
-    return digits.data();
-}
 
 // The text in lower case (ASCII letters only).
 std::string lower_ascii(std::string_view text)
@@ -136,7 +129,7 @@ std::string flow_file_text(const std::vector<FlowLine>& lines)
 // The base name of the address's files, its point directory as found.
 std::string outbound_base(const std::string& outbound, const FtnAddress& address)
 {
-    const std::string node = hex_digits(address.net, 4) + hex_digits(address.node, 4);
+    const std::string node = hex_text(address.net, 4) + hex_text(address.node, 4);
     if (address.point == 0) {
         return outbound + "/" + node;
     }
@@ -144,7 +137,7 @@ std::string outbound_base(const std::string& outbound, const FtnAddress& address
     if (directory.empty()) {
         directory = outbound + "/" + node + ".pnt";
     }
-    return directory + "/" + hex_digits(address.point, 8);
+    return directory + "/" + hex_text(address.point, 8);
 }
 
 // The flow files and netmail packets of the base, in flavour order.

@@ -72,9 +72,7 @@ PacketTime packet_time(const std::tm& time)
 // "<8 hex digits><extension>" in the directory.
 std::string packet_path(const std::string& directory, std::uint32_t serial, const char* extension)
 {
-    char name[24];
-    std::snprintf(name, sizeof name, "/%08x%s", serial, extension);
-    return directory + name;
+    return directory + "/" + hex_text(serial, 8) + extension;
 }
 
 // Writes the bytes to a new file; empty on success, else the reason.

@@ -3,6 +3,8 @@
 #include "ftn/ftn_text.h"
 
 #include <algorithm>
+#include <array>
+#include <cstdio>
 
 namespace {
 
@@ -40,4 +42,23 @@ std::string without_control_characters(std::string_view text)
         }
     }
     return shown;
+}
+
+// Hexadecimal digits, zero-padded to the width.
+std::string hex_text(unsigned value, int width)
+{
+    std::array<char, 16> digits{};
+    std::snprintf(digits.data(), digits.size(), "%0*x", width, value);
+    return digits.data();
+}
+
+// The lines that have their LF.
+std::vector<std::string_view> whole_lines(std::string_view text)
+{
+    std::vector<std::string_view> lines;
+    for (std::size_t end = text.find('\n'); end != std::string_view::npos; end = text.find('\n')) {
+        lines.push_back(text.substr(0, end));
+        text.remove_prefix(end + 1);
+    }
+    return lines;
 }

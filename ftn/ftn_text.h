@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 // The text with ASCII letters in upper case.
 std::string upper_ascii(std::string_view text);
@@ -12,3 +13,10 @@ bool equal_without_case(std::string_view left, std::string_view right);
 
 // The text with control characters (below the blank, and DEL) removed.
 std::string without_control_characters(std::string_view text);
+
+// The value in lower-case hexadecimal, at least width digits.
+std::string hex_text(unsigned value, int width);
+
+// The whole LF-ended lines of a text, without their LF; a last line with no
+// LF (cut short by a crash) is left out.
+std::vector<std::string_view> whole_lines(std::string_view text);

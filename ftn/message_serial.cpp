@@ -9,6 +9,7 @@
 #include <charconv>
 #include <ctime>
 
+#include "ftn/ftn_text.h"
 #include "ftn/locked_file.h"
 
 // The next serial, written back before it is answered.
@@ -23,9 +24,7 @@ std::optional<std::uint32_t> next_message_serial(const std::string& serial_file)
     std::from_chars(text.data(), text.data() + text.size(), last, 16);
     const auto now = static_cast<std::uint32_t>(std::time(nullptr));
     const std::uint32_t next = now > last ? now : last + 1;
-    char digits[9];
-    auto end = std::to_chars(digits, digits + sizeof digits, next, 16).ptr;
-    if (!file.replace(std::string(digits, end) + "\n")) {
+    if (!file.replace(hex_text(next, 8) + "\n")) {
         return std::nullopt;
     }
     return next;

@@ -7,21 +7,10 @@
 #include <fstream>
 #include <vector>
 
+#include "ftn/ftn_text.h"
 #include "ftn/locked_file.h"
 
 namespace {
-
-// The lines of the text, LF-ended.
-std::vector<std::string> memory_lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
-        lines.push_back(text.substr(start, end - start));
-        start = end + 1;
-    }
-    return lines;
-}
 
 // The file replaced by the lines, written beside it and moved into place so
 // that a kill leaves the old file or the new one.
@@ -47,7 +36,11 @@ void write_kept_lines(const std::string& path, const std::vector<std::string>& l
 MsgidMemory load_msgid_memory(const std::string& path)
 {
     MsgidMemory memory{path, {}};
-    std::vector<std::string> lines = memory_lines(LockedFile(path).read_all());
+    const std::string text = LockedFile(path).read_all();
+    std::vector<std::string> lines;
+    for (std::string_view line : whole_lines(text)) {
+        lines.emplace_back(line);
+    }
     if (lines.size() >= 2 * MSGID_MEMORY_SIZE) {
         lines.erase(lines.begin(), lines.end() - static_cast<std::ptrdiff_t>(MSGID_MEMORY_SIZE));
         write_kept_lines(path, lines);

@@ -9,6 +9,7 @@
 
 #include <charconv>
 
+#include "ftn/ftn_text.h"
 #include "ftn/locked_file.h"
 
 namespace {
@@ -39,9 +40,7 @@ std::string queue_text(const std::vector<OutgoingLine>& lines)
 {
     std::string text;
     for (const OutgoingLine& line : lines) {
-        char digits[9];
-        auto end = std::to_chars(digits, digits + sizeof digits, line.serial, 16).ptr;
-        text += std::string(digits, end) + FIELD_SEPARATOR + line.author + FIELD_SEPARATOR + line.pipe_text + "\n";
+        text += hex_text(line.serial, 8) + FIELD_SEPARATOR + line.author + FIELD_SEPARATOR + line.pipe_text + "\n";
     }
     return text;
 }
@@ -50,13 +49,11 @@ std::string queue_text(const std::vector<OutgoingLine>& lines)
 std::vector<OutgoingLine> read_queue_text(const std::string& text)
 {
     std::vector<OutgoingLine> lines;
-    std::size_t start = 0;
-    for (std::size_t end = text.find('\n'); end != std::string::npos; end = text.find('\n', start)) {
+    for (std::string_view line : whole_lines(text)) {
         OutgoingLine entry;
-        if (read_entry(std::string_view(text).substr(start, end - start), entry)) {
+        if (read_entry(line, entry)) {
             lines.push_back(std::move(entry));
         }
-        start = end + 1;
     }
     return lines;
 }
