@@ -1,0 +1,131 @@
+// The web page of a wall.
+//
+// Deliberate choices:
+// - Everything is in the page: the style sheet is written into its head and
+//   the font is the reader's own monospace font, so the page fetches nothing
+//   and works from any web server or none.
+// - Colours are classes, "f0".."f15" for the foreground and "b0".."b7" for
+//   the background (b0, the page's own black, is left out), "k" for blink;
+//   the glyphs are the Unicode characters of code page 437.
+// - Blink turns the text (not its background) transparent half the time, as
+//   the PC's blink hides the glyph and keeps the cell's colour; the text
+//   stays in the page for copying and searching.
+#include "walltool/html_writer.h"
+
+#include <array>
+
+#include "walltool/glyph_text.h"
+#include "walltool/last_rows.h"
+#include "walltool/tool_support.h"
+
+namespace {
+
+constexpr int BACKGROUNDS = 8;
+
+// The style sheet: the wall's box and one rule per colour class.
+std::string style_sheet()
+{
+    std::string style =
+        "body{background:#000;margin:1em}\n"
+        "pre.wall{font-family:monospace;font-size:16px;line-height:1.2;color:#aaaaaa;"
+        "background:#000;margin:0;white-space:pre}\n"
+        ".k{animation:blink 1s step-end infinite}\n"
+        "@keyframes blink{50%{color:transparent}}\n";
+    for (std::size_t colour = 0; colour < PC_WEB_COLOURS.size(); ++colour)
+        style += ".f" + std::to_string(colour) + "{color:" + std::string(PC_WEB_COLOURS[colour]) +
+                 "}\n";
+    for (int colour = 1; colour < BACKGROUNDS; ++colour)
+        style += ".b" + std::to_string(colour) + "{background:" +
+                 std::string(PC_WEB_COLOURS[colour]) + "}\n";
+    return style;
+}
+
+// Text with the characters HTML gives a meaning escaped.
+std::string escaped(std::string_view text)
+{
+    std::string result;
+    for (char character : text) {
+        switch (character) {
+        case '&': result += "&amp;"; break;
+        case '<': result += "&lt;"; break;
+        case '>': result += "&gt;"; break;
+        case '"': result += "&quot;"; break;
+        default: result += character;
+        }
+    }
+    return result;
+}
+
+// The opening tag of a run of cells in the cell's colours.
+std::string span_start(const Cell& cell)
+{
+    std::string classes = "f" + std::to_string(cell_fore(cell));
+    if (cell_back(cell) != 0)
+        classes += " b" + std::to_string(cell_back(cell));
+    if (cell_blink(cell))
+        classes += " k";
+    return "<span class=\"" + classes + "\">";
+}
+
+// A glyph as page text.
+void append_page_glyph(std::string& text, std::uint8_t byte)
+{
+    if (byte == '&' || byte == '<' || byte == '>')
+        text += escaped(std::string(1, static_cast<char>(byte)));
+    else
+        append_glyph(text, byte);
+}
+
+}  // namespace
+
+// The page's head and the start of its <pre>.
+std::string html_page_start(std::string_view title)
+{
+    return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+           escaped(title) + "</title>\n<style>\n" + style_sheet() +
+           "</style>\n</head>\n<body>\n<pre class=\"wall\">";
+}
+
+// One row: a span per run of one colour.
+std::string html_row(const WallRow& row)
+{
+    std::string text;
+    const std::size_t length = row_length(row);
+    for (std::size_t column = 0; column < length; ++column) {
+        if (column == 0 || row[column].attribute != row[column - 1].attribute) {
+            if (column > 0)
+                text += "</span>";
+            text += span_start(row[column]);
+        }
+        append_page_glyph(text, row[column].character);
+    }
+    if (length > 0)
+        text += "</span>";
+    return text + "\n";
+}
+
+// The end of the <pre> and of the page.
+std::string html_page_end()
+{
+    return "</pre>\n</body>\n</html>\n";
+}
+
+// The page of the rows, to the output.
+void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::string_view title)
+{
+    tool_output_write(output, html_page_start(title));
+    for (const WallRow& row : rows)
+        tool_output_write(output, html_row(row));
+    tool_output_write(output, html_page_end());
+}
+
+// Writes the page of the wall into its place.
+void renew_html_page(std::string_view ansi_wall, std::string_view page_name,
+                     std::string_view title)
+{
+    const std::deque<WallRow> rows = last_wall_rows(ansi_wall, MOST_ROWS);
+    ToolOutput output;
+    tool_output_open(output, std::string(page_name));
+    write_html_page(output, rows, title);
+    tool_output_finish(output);
+}

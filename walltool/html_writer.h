@@ -1,0 +1,25 @@
+// The wall as a self-contained web page: one <pre> of the screen's rows,
+// each run of one colour a <span> whose classes name the PC colours.
+#pragma once
+
+#include <deque>
+#include <string>
+#include <string_view>
+
+#include "walltool/tool_support.h"
+#include "walltool/wall_reader.h"
+
+// The page up to the first row: its head with the whole style sheet.
+std::string html_page_start(std::string_view title);
+// One row as a line of the <pre>, with its line end.
+std::string html_row(const WallRow& row);
+// The rest of the page after the last row.
+std::string html_page_end();
+
+// The whole page of the rows.
+void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::string_view title);
+// Writes the page of the named ANSI wall (its last MOST_ROWS lines) to the
+// named file, beside it first and moved into place whole; a ToolError when
+// either cannot be done.
+void renew_html_page(std::string_view ansi_wall, std::string_view page_name,
+                     std::string_view title);

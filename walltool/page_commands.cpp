@@ -1,0 +1,57 @@
+// "html" and "json": the ANSI wall as the screen shows it, to standard
+// output or (--output FILE) into a file moved into place whole.
+//
+// Deliberate choice: both hold at most the last MOST_ROWS lines (fewer with
+// --last), so a wall of any size gives output of a bounded size.
+#include "walltool/page_commands.h"
+
+#include "walltool/html_writer.h"
+#include "walltool/json_writer.h"
+#include "walltool/last_rows.h"
+#include "walltool/tool_support.h"
+
+namespace {
+
+constexpr std::string_view DEFAULT_TITLE = "Graffiti wall";
+
+// The rows the command line asks for, from the ANSI wall.
+std::deque<WallRow> asked_rows(const ToolArguments& parsed)
+{
+    if (!parsed.words.empty())
+        throw UsageError("unexpected word " + parsed.words.front());
+    const std::optional<std::string> last = tool_option(parsed, "--last");
+    const std::size_t count = last ? tool_count(*last, "--last", MOST_ROWS) : MOST_ROWS;
+    return last_wall_rows(tool_wall_paths().ansi_wall, count);
+}
+
+}  // namespace
+
+// The web page.
+int run_html_command(std::span<const std::string> arguments)
+{
+    const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output", "--title"});
+    const std::deque<WallRow> rows = asked_rows(parsed);
+    ToolOutput output;
+    tool_output_open(output, tool_option(parsed, "--output"));
+    write_html_page(output, rows,
+                    tool_option(parsed, "--title").value_or(std::string(DEFAULT_TITLE)));
+    tool_output_finish(output);
+    return 0;
+}
+
+// The JSON array, one line's object per output line.
+int run_json_command(std::span<const std::string> arguments)
+{
+    const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
+    const std::deque<WallRow> rows = asked_rows(parsed);
+    ToolOutput output;
+    tool_output_open(output, tool_option(parsed, "--output"));
+    tool_output_write(output, "[\n");
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        tool_output_write(output, json_row(index + 1, rows[index]));
+        tool_output_write(output, index + 1 < rows.size() ? ",\n" : "\n");
+    }
+    tool_output_write(output, "]\n");
+    tool_output_finish(output);
+    return 0;
+}
