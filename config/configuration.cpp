@@ -4,10 +4,10 @@
 // overrides the switch for the same field (COMPORT over /C, LOCKBAUD over
 // /B), while /L, applied last, overrides BBSTYPE. Keys and switches are
 // tables; a key or switch outside them is ignored, not an error. DEVICEn
-// takes the whole rest of the line, not its first 80 characters, so that a
-// long device path is never cut into the name of another device. /H is the
-// one switch whose argument keeps its case: it names a host line, and host
-// paths and names are not DOS names. /U, like /L, wins over its key
+// and HTMLWALL take the whole rest of the line, not its first 80
+// characters, so that a long path is never cut into the name of another.
+// /H is the one switch whose argument keeps its case: it names a host line,
+// and host paths and names are not DOS names. /U, like /L, wins over its key
 // (UTF8): the BBS that starts the door knows this caller's terminal, the
 // control file only the node's.
 #include "config/configuration.h"
@@ -161,6 +161,12 @@ void set_device(const SettingLine& line)
     comm.devices[INDEX] = line.whole_rest;
 }
 
+// HTMLWALL: the web page of the wall the door renews, case and blanks kept.
+void set_html_wall(const SettingLine& line)
+{
+    door.html_wall = line.whole_rest;
+}
+
 struct ControlKey {
     std::string_view key;
     void (*apply)(const SettingLine& line);
@@ -208,6 +214,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"DEVICE4", set_device<3>},
     {"TELNET", set_telnet},
     {"UTF8", set_utf8},
+    {"HTMLWALL", set_html_wall},
 };
 
 struct CommandSwitch {

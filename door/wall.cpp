@@ -6,6 +6,12 @@
 //   the last-line pair has been emptied.
 // - Every line goes to its file in one write, with its line end, so nodes
 //   adding to the same wall at once never interleave inside a line.
+// - Each stored line takes the wall files' lock (on the ANSI wall) for its
+//   five writes only, and follows a wall that the wall tool moved a new copy
+//   of into place meanwhile, so no line is lost to a sysop's removal.
+// - After a dialogue that added a line, the HTMLWALL page is renewed from
+//   the ANSI wall; a page that cannot be written is a failing file
+//   operation like any other (the lines are stored before it).
 // - The path list file's lines are taken as written: an empty or missing line
 //   is an empty name, which the file services report like any missing file.
 #include "door/wall.h"
@@ -18,9 +24,13 @@
 #include "door/wall_ftn.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
+#include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_lock.h"
+#include "platform/process/process.h"
+#include "walltool/html_writer.h"
 
 WallPaths wall_paths;
 
@@ -62,6 +72,27 @@ void close_writers(WallWriters& files)
     text_close(files.ansi_last_line);
 }
 
+// A run-time error for a non-zero DOS error number.
+void raise_on_dos_error(int error)
+{
+    if (error != 0) {
+        raise_runtime_error(error);
+    }
+}
+
+// Renews the web page of the wall, when the control file names one.
+void renew_web_page()
+{
+    if (door.html_wall.empty()) {
+        return;
+    }
+    try {
+        renew_html_page(wall_paths.ansi_wall, door.html_wall, door.bbs_name);
+    } catch (const ToolError& error) {
+        raise_runtime_error(error.dos_error);
+    }
+}
+
 enum class LineAnswer { ACCEPTED, ABORTED };
 
 // Asks for a line until the caller accepts it (Y) or aborts (A).
@@ -94,6 +125,10 @@ LineAnswer ask_for_line(std::string& line)
 // plain into the ASCII pair and, with the caller's name, into the log.
 void store_line(WallWriters& files, const std::string& line)
 {
+    FileLock lock;
+    raise_on_dos_error(file_lock_try(lock, wall_paths.ansi_wall));
+    raise_on_dos_error(text_try_follow_replacement(files.ansi_wall));
+    raise_on_dos_error(text_try_follow_replacement(files.ascii_wall));
     const std::string plain = strip_codes(line);
     text_write_line(files.ascii_wall, plain);
     write_coded_file_line(files.ansi_wall, line);
@@ -151,5 +186,8 @@ void add_lines()
         }
     }
     close_writers(files);
+    if (!accepted_lines.empty()) {
+        renew_web_page();
+    }
     send_lines_to_network(accepted_lines);
 }

@@ -33,6 +33,7 @@ struct DoorState {
     std::string sysop_last_name;
     std::string bbs_name;
     std::string pause_code = "@PAUSE@";
+    std::string html_wall;              // HTMLWALL: the web page kept up to date; empty: none
     std::uint8_t bbs_type = 1;
     std::string drop_file_path;
     std::uint8_t node_number = 1;

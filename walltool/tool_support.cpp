@@ -37,7 +37,7 @@ void flush_output(ToolOutput& output)
 void check_dos_error(int error, std::string_view what)
 {
     if (error != 0)
-        throw ToolError(std::string(what) + ": " + error_text(error));
+        throw ToolError(std::string(what) + ": " + error_text(error), error);
 }
 
 // Splits the words into options and the rest.
@@ -91,7 +91,7 @@ WallPaths tool_wall_paths()
     try {
         return read_path_list_file();
     } catch (const RuntimeError& error) {
-        throw ToolError("RUXSLAB.DAT: " + error_text(error.number()));
+        throw ToolError("RUXSLAB.DAT: " + error_text(error.number()), error.number());
     }
 }
 

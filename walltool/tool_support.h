@@ -15,9 +15,15 @@
 #include "door/wall.h"
 #include "platform/dos/file_replacement.h"
 
-// A failure the sysop is told about; ruxwall ends with exit code 1.
+// A failure the sysop is told about; ruxwall ends with exit code 1. A failing
+// file operation carries its DOS error number (101 for any other failure),
+// for the door, which turns it into a run-time error.
 struct ToolError : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit ToolError(const std::string& message, int number = 101)
+        : std::runtime_error(message), dos_error(number)
+    {
+    }
+    int dos_error;
 };
 
 // A bad command line; ruxwall shows its usage and ends with exit code 2.
