@@ -7,12 +7,14 @@
 #include "walltool/ftn_command.h"
 #include "walltool/last_lines_command.h"
 #include "walltool/page_commands.h"
+#include "walltool/wall_remove.h"
 
 namespace {
 
 constexpr std::array SUBCOMMANDS = {
     Subcommand{"html", "html [--last N] [--title TEXT] [--output FILE]", run_html_command},
     Subcommand{"json", "json [--last N] [--output FILE]", run_json_command},
+    Subcommand{"remove", "remove N | remove --match TEXT", run_remove_command},
     Subcommand{"ansi", "ansi [--last N] [--output FILE]", run_ansi_command},
     Subcommand{"ascii", "ascii [--last N] [--output FILE]", run_ascii_command},
     Subcommand{"ftn", "ftn import [/Mxx]", run_ftn_command},

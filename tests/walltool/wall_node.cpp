@@ -35,3 +35,9 @@ int WallNode::run_tool(std::string_view subcommand, std::vector<std::string> wor
     ADD_FAILURE() << "no subcommand " << subcommand;
     return -1;
 }
+
+// Runs "remove" in-process.
+int WallNode::run_remove(const std::vector<std::string>& words)
+{
+    return find_subcommand("remove")->run(words);
+}

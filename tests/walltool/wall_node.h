@@ -20,6 +20,8 @@ protected:
     // Runs the subcommand with the words given and "--output OUT"; its
     // exit code, its output in `output`.
     int run_tool(std::string_view subcommand, std::vector<std::string> words);
+    // Runs "remove" with the words given; its exit code.
+    int run_remove(const std::vector<std::string>& words);
 
     TemporaryDirectory node;
     std::string output;
