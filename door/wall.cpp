@@ -177,17 +177,16 @@ void add_lines()
     WallWriters files;
     open_writers(files);
     std::string line;
-    std::vector<std::string> accepted_lines;
+    NetworkLines accepted;
     while (ask_for_line(line) == LineAnswer::ACCEPTED) {
         store_line(files, line);
-        accepted_lines.push_back(line);
+        accepted.lines.push_back(line);
         if (!wants_another_line()) {
             break;
         }
     }
     close_writers(files);
-    if (!accepted_lines.empty()) {
+    if (!accepted.lines.empty()) {
         renew_web_page();
     }
-    send_lines_to_network(accepted_lines);
 }

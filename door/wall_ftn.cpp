@@ -33,3 +33,14 @@ void send_lines_to_network(const std::vector<std::string>& coded_lines)
                            std::to_string(lines_sent) + " line(s) wait in " + state.queue});
     }
 }
+
+// Sends the lines; while the run is ending on the way out, a failure here
+// must not replace the reason it ends.
+NetworkLines::~NetworkLines()
+{
+    try {
+        send_lines_to_network(lines);
+    } catch (const std::exception&) {
+        // The lines are on the local walls; only their network copy is lost.
+    }
+}

@@ -80,6 +80,13 @@ TEST_F(SharedWall, OnePacketForTheLinesOfADialogueAndNoneForAnAbort)
     EXPECT_EQ(node_file("WALL.ASC"), "Hello from A\r\nsecond\r\n");
 }
 
+TEST_F(SharedWall, ADialogueThatNeverEndsNormallyStillSendsItsLines)
+{
+    // The caller accepts a line and is gone before he answers again.
+    EXPECT_ANY_THROW(add_with_keys("kept\rY"));
+    EXPECT_EQ(packets_sent(), (std::vector<std::vector<std::string>>{{"Oneliner: kept"}}));
+}
+
 TEST_F(SharedWall, ATossDirectoryThatCannotBeWrittenLosesNoLine)
 {
     std::filesystem::remove(directory.file_path("toss"));
