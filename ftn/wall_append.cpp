@@ -4,8 +4,11 @@
 // the lines meant for it. Finishing it looks for those lines, in order,
 // after that size, and appends only the ones missing, so a line is never
 // added twice even though other nodes may have appended behind it since.
-// Lines are appended whole, one write each, under the wall lock every
-// writer of the walls takes.
+// A message is added under the wall lock (on the ANSI wall) that every
+// writer of the walls takes, so a rewrite of the walls never comes between
+// its files; each file is opened by its name once the lock is held, so a
+// wall moved into place meanwhile is the one appended to. Lines are
+// appended whole, one write each.
 #include "ftn/wall_append.h"
 
 #include <fcntl.h>
@@ -85,8 +88,8 @@ std::vector<std::string> missing_lines(const std::string& tail, const std::vecto
     return {};
 }
 
-// Appends the lines to the file under the wall lock, opened as the door
-// opens it (a Ctrl-Z end mark cut). With a size from a journal, only the
+// Appends the lines to the file, opened as the door opens it (a Ctrl-Z end
+// mark cut); the caller holds the wall lock. With a size from a journal, only the
 // lines not yet in the file after that size are appended. Empty or what
 // failed.
 std::string append_lines(const std::string& dos_name, const std::vector<std::string>& all_lines,
@@ -94,10 +97,6 @@ std::string append_lines(const std::string& dos_name, const std::vector<std::str
 {
     if (all_lines.empty()) {
         return {};
-    }
-    FileLock lock;
-    if (file_lock_try(lock, dos_name) != 0) {
-        return dos_name + ": cannot be locked";
     }
     const std::vector<std::string> lines =
         journal_size < 0 ? all_lines : missing_lines(file_tail(dos_name, journal_size), all_lines);
@@ -171,6 +170,10 @@ bool read_journal(const std::string& journal, MessageLines& lines, std::array<lo
 // Journal, then appends.
 std::string append_message_lines(const ImportWalls& walls, const std::string& journal, const MessageLines& lines)
 {
+    FileLock lock;
+    if (file_lock_try(lock, walls.ansi_wall) != 0) {
+        return walls.ansi_wall + ": cannot be locked";
+    }
     std::array<long long, 3> sizes{};
     const auto files = files_of(walls, lines);
     for (std::size_t index = 0; index < files.size(); ++index) {
@@ -201,6 +204,11 @@ std::string finish_journal(const ImportWalls& walls, const std::string& journal,
     std::array<long long, 3> sizes{};
     if (!read_journal(journal, lines, sizes)) {
         error = journal + ": damaged; remove it once the walls are checked";
+        return {};
+    }
+    FileLock lock;
+    if (file_lock_try(lock, walls.ansi_wall) != 0) {
+        error = walls.ansi_wall + ": cannot be locked";
         return {};
     }
     const auto files = files_of(walls, lines);
