@@ -1,10 +1,13 @@
 // Text files with the DOS line rules, on host descriptors.
 //
 // Deliberate choices:
-// - A file opened for reading is read whole at the open and cut at its first
-//   Ctrl-Z; the descriptor is closed at once, so reading costs no further
-//   system call and a file another node appends to meanwhile is read as it
-//   was when opened.
+// - A file opened for reading is read in blocks of 64 KB as it is used, so
+//   showing a wall of any size takes one block of memory. Reading stops at
+//   the end the data had at the open: the size then, or a Ctrl-Z among its
+//   last 128 bytes (where an appender cuts its end mark). So a file another
+//   node appends to while it is read is read as it was when opened; the
+//   descriptor stays open, so a wall replaced by a new copy meanwhile is
+//   read from the old one. A Ctrl-Z earlier in the file ends it too.
 // - Output is gathered until a line ends and then written in one write(2) on
 //   a descriptor opened with O_APPEND (a created file too), so lines from
 //   several nodes never tear or overwrite each other. A partial line left at
@@ -47,6 +50,7 @@ constexpr std::string_view LINE_END = "\r\n";
 constexpr std::size_t MAX_LINE_LENGTH = 255;
 constexpr std::size_t END_MARK_WINDOW = 128;
 constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
+constexpr std::size_t READ_BLOCK_SIZE = 65536;
 constexpr mode_t ALL_PERMISSIONS = 07777;
 constexpr const char* BESIDE_SUFFIX = ".new";
 
@@ -101,7 +105,11 @@ int close_file(TextFile& file, bool keep = false)
     file.mode = TextFile::Mode::CLOSED;
     file.descriptor = -1;
     file.input.clear();
+    file.input.shrink_to_fit();
     file.position = 0;
+    file.next_block = 0;
+    file.end = 0;
+    file.end_mark_read = false;
     file.pending.clear();
     file.replaces.clear();
     file.beside.clear();
@@ -159,8 +167,9 @@ void start_output(TextFile& file, std::string_view name, int descriptor)
     file.name = std::string(name);
 }
 
-// Cuts the file at the first Ctrl-Z among its last 128 bytes.
-int cut_end_mark(int descriptor)
+// The end of the data: the file's size, or its first Ctrl-Z among the last
+// 128 bytes; 0 or the DOS error number.
+int data_end(int descriptor, off_t& end)
 {
     struct stat status;
     if (fstat(descriptor, &status) != 0)
@@ -173,10 +182,47 @@ int cut_end_mark(int descriptor)
         return dos_error_number(errno, HostOperation::READ);
     std::string_view tail_text(tail, static_cast<std::size_t>(count));
     std::size_t mark = tail_text.find(CONTROL_Z);
-    if (mark != std::string_view::npos &&
-        ftruncate(descriptor, window_start + static_cast<off_t>(mark)) != 0)
+    end = mark == std::string_view::npos ? status.st_size : window_start + static_cast<off_t>(mark);
+    return 0;
+}
+
+// Cuts the file at the first Ctrl-Z among its last 128 bytes.
+int cut_end_mark(int descriptor)
+{
+    struct stat status;
+    if (fstat(descriptor, &status) != 0)
+        return dos_error_number(errno, HostOperation::READ);
+    off_t end = 0;
+    if (int error = data_end(descriptor, end); error != 0)
+        return error;
+    if (end < status.st_size && ftruncate(descriptor, end) != 0)
         return dos_error_number(errno, HostOperation::WRITE);
     return 0;
+}
+
+// Makes the next block of the data the input when the current one is used
+// up; false at the end of the data. A read error is a run-time error at the
+// caller's place.
+bool fill_input(TextFile& file, SourcePlace where)
+{
+    if (file.position < file.input.size())
+        return true;
+    if (file.end_mark_read || file.next_block >= file.end)
+        return false;
+    std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(READ_BLOCK_SIZE, file.end - file.next_block));
+    file.input.resize(size);
+    ssize_t count = pread(file.descriptor, file.input.data(), size, static_cast<off_t>(file.next_block));
+    if (count < 0)
+        raise_runtime_error(dos_error_number(errno, HostOperation::READ), where);
+    file.input.resize(static_cast<std::size_t>(count));
+    file.position = 0;
+    file.next_block = count == 0 ? file.end : file.next_block + static_cast<std::uint64_t>(count);
+    std::size_t mark = file.input.find(CONTROL_Z);
+    if (mark != std::string::npos) {
+        file.input.resize(mark);
+        file.end_mark_read = true;
+    }
+    return !file.input.empty();
 }
 
 // A run-time error at the caller's place unless the file is open in that mode.
@@ -209,17 +255,15 @@ int text_try_open_read(TextFile& file, std::string_view name)
     int descriptor = open_host_file(name, O_RDONLY, error);
     if (descriptor < 0)
         return error;
-    std::string data;
-    error = read_to_end(descriptor, data);
-    close_descriptor(descriptor);
-    if (error != 0)
+    off_t end = 0;
+    if (error = data_end(descriptor, end); error != 0) {
+        close_descriptor(descriptor);
         return error;
-    std::size_t end_mark = data.find(CONTROL_Z);
-    if (end_mark != std::string::npos)
-        data.resize(end_mark);
+    }
     file.mode = TextFile::Mode::INPUT;
+    file.descriptor = descriptor;
     file.name = std::string(name);
-    file.input = std::move(data);
+    file.end = static_cast<std::uint64_t>(end);
     return 0;
 }
 
@@ -309,12 +353,12 @@ std::string text_read_line(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     std::string line;
-    while (file.position < file.input.size()) {
+    while (fill_input(file, where)) {
         char character = file.input[file.position++];
         if (character == LINE_FEED)
             break;
         if (character == CARRIAGE_RETURN) {
-            if (file.position < file.input.size() && file.input[file.position] == LINE_FEED)
+            if (fill_input(file, where) && file.input[file.position] == LINE_FEED)
                 ++file.position;
             break;
         }
@@ -328,7 +372,7 @@ std::string text_read_line(TextFile& file, SourcePlace where)
 char text_read_char(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
-    if (file.position >= file.input.size())
+    if (!fill_input(file, where))
         return CONTROL_Z;
     return file.input[file.position++];
 }
@@ -337,7 +381,7 @@ char text_read_char(TextFile& file, SourcePlace where)
 bool text_eof(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
-    return file.position >= file.input.size();
+    return !fill_input(file, where);
 }
 
 // Adds text to the line being written.

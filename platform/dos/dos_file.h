@@ -7,7 +7,9 @@
 // Text files follow the DOS rules: lines are written with CR LF; a line read
 // ends at CR (an LF right after it is skipped) or at a lone LF, and is cut to
 // 255 characters; Ctrl-Z or the end of the data ends the file, after which
-// empty lines are read. A line written to a file opened for appending or
+// empty lines are read. A file is read in blocks as it is used, and as it
+// was when it was opened: what another node appends meanwhile is not read.
+// A line written to a file opened for appending or
 // writing reaches the file in one write of the whole line with its CR LF, so
 // nodes sharing a file never tear each other's lines, and a line the disk
 // cannot take whole is taken back out of the file before the error is
@@ -45,8 +47,11 @@ struct TextFile {
     Mode mode = Mode::CLOSED;
     int descriptor = -1;
     std::string name;
-    std::string input;          // the file's data, up to its end-of-file
-    std::size_t position = 0;   // next byte of input
+    std::string input;          // the block of the file being read
+    std::size_t position = 0;   // next byte of that block
+    std::uint64_t next_block = 0;  // file offset of the block after it
+    std::uint64_t end = 0;         // where the data ended when the file was opened
+    bool end_mark_read = false;    // a Ctrl-Z was met: nothing after it is read
     std::string pending;        // output not yet written (part of a line)
     std::string replaces;       // host path the file is moved onto at close
     std::string beside;         // host path it is written at until then

@@ -9,6 +9,7 @@
 
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
+#include "platform/dos/dos_file.h"
 #include "tests/door/door_test_support.h"
 
 namespace {
@@ -154,6 +155,36 @@ TEST_F(ShowFile, ControlKAndControlCStopAtOnceWithALineEnd)
         EXPECT_EQ(console_cursor_row(), 2) << int(stop_key);
         EXPECT_EQ(door.current_fore, 3) << "the colour is not reset on this path";
     }
+}
+
+// Another node adds a line to the wall while the caller sits at its first
+// page prompt: the display goes on with the wall as it was at the open, to
+// its last line and not beyond. The wall is longer than a read block.
+TEST_F(ShowFile, AWallThatGrowsWhileShownIsShownAsItWasAtTheOpen)
+{
+    std::string wall;
+    for (int number = 1; number <= 8000; ++number)
+        wall += "wall line " + std::to_string(number) + "\r\n";
+    make_node_file("WALL.TXT", wall);
+    door_test::CallerLine caller;
+    bool appended = false;
+    host.on_wait([&appended](unsigned) {
+        if (appended || console_key_waiting() || !door_test::screen_shows(PAGE_PROMPT))
+            return;
+        TextFile other_node;
+        text_open_append(other_node, "WALL.TXT");
+        text_write_line(other_node, "added by another node");
+        text_close(other_node);
+        appended = true;
+        console_push_key('N');
+    });
+    show_file("WALL.TXT");
+    ASSERT_TRUE(appended);
+    const std::string received = caller.received();
+    EXPECT_EQ(received.find("added by another node"), std::string::npos);
+    EXPECT_NE(received.find("wall line 8000\r\n"), std::string::npos);
+    EXPECT_EQ(received.substr(received.size() - 4), "\x1b[0m") << "the display ended as a whole wall does";
+    EXPECT_EQ(trimmed(console_row_text(23)), "wall line 8000");
 }
 
 TEST_F(ShowFile, MissingFileGivesOneLineAndNoColourChange)

@@ -184,6 +184,59 @@ INSTANTIATE_TEST_SUITE_P(
                    "a\x1A" + std::string(128, 'x') + "added\r\n"}),
     [](const testing::TestParamInfo<AppendCase>& info) { return info.param.situation; });
 
+// Every byte a reader gets up to the end of the file.
+std::string read_rest(TextFile& file)
+{
+    std::string bytes;
+    while (!text_eof(file))
+        bytes += text_read_char(file);
+    return bytes;
+}
+
+// A node shows the wall while another appends to it: the reader, opened
+// before, reads the wall as it was, whatever end mark the appender cut. The
+// wall is longer than a read block, so the reader is in its first block when
+// the line is appended and reads the rest afterwards.
+TEST_P(AppendRules, AReaderOpenedBeforeAnAppendReadsTheFileAsItWas)
+{
+    std::string earlier_lines;
+    while (earlier_lines.size() < 100000)
+        earlier_lines += "an earlier line of the wall\r\n";
+    write_file("wall.txt", earlier_lines + GetParam().before);
+    TextFile before_any_append;
+    text_open_read(before_any_append, "wall.txt");
+    const std::string as_it_was = read_rest(before_any_append);
+    text_close(before_any_append);
+
+    TextFile reader;
+    text_open_read(reader, "wall.txt");
+    std::string shown;
+    for (int i = 0; i < 1000; ++i)
+        shown += text_read_char(reader);
+    TextFile appender;
+    text_open_append(appender, "wall.txt");
+    text_write_line(appender, "appended while shown");
+    text_close(appender);
+    shown += read_rest(reader);
+    text_close(reader);
+    EXPECT_EQ(shown.size(), as_it_was.size());
+    EXPECT_TRUE(shown == as_it_was) << "the reader saw the file change";
+}
+
+// A CR at the end of one read block and its LF at the start of the next are
+// one line end; a line longer than a block is cut to 255 characters.
+TEST_F(TextFileTest, LinesAcrossReadBlocks)
+{
+    constexpr std::size_t BLOCK = 65536;
+    write_file("long.txt", std::string(BLOCK - 1, 'x') + "\r\nnext\r\n" + std::string(BLOCK, 'y') + "z\r\n");
+    TextFile file;
+    text_open_read(file, "long.txt");
+    EXPECT_EQ(text_read_line(file), std::string(255, 'x'));
+    EXPECT_EQ(text_read_line(file), "next");
+    EXPECT_EQ(text_read_line(file), std::string(255, 'y'));
+    EXPECT_TRUE(text_eof(file));
+}
+
 TEST_F(TextFileTest, AppendNeedsAnExistingFile)
 {
     TextFile file;
