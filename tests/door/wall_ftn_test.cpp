@@ -63,6 +63,7 @@ protected:
             std::vector<std::string> oneliners;
             for (const PackedMessage& message : reading.packet.messages) {
                 EXPECT_EQ(message.from, "JOHN DOE");
+                EXPECT_EQ(read_echomail_text(message.text).body_lines.front(), "Author: JOHN DOE");
                 oneliners.push_back(read_echomail_text(message.text).body_lines.back());
             }
             packets.push_back(oneliners);
@@ -78,6 +79,20 @@ TEST_F(SharedWall, OnePacketForTheLinesOfADialogueAndNoneForAnAbort)
     EXPECT_EQ(packets_sent(), (std::vector<std::vector<std::string>>{
                                   {"Oneliner: |09Hello |04from A", "Oneliner: second"}}));
     EXPECT_EQ(node_file("WALL.ASC"), "Hello from A\r\nsecond\r\n");
+}
+
+TEST_F(SharedWall, FtnauthorNamesEveryLineInsteadOfTheCaller)
+{
+    ftn_settings.author = "The Wall";
+    add_with_keys("anonymous\rYN");
+    const std::filesystem::directory_iterator toss(directory.file_path("toss"));
+    EXPECT_EQ(std::distance(begin(toss), end(toss)), 1);
+    for (const auto& entry : std::filesystem::directory_iterator(directory.file_path("toss"))) {
+        const PackedMessage message = read_packet(read_file(entry.path())).packet.messages.at(0);
+        EXPECT_EQ(message.from, "The Wall");
+        EXPECT_EQ(read_echomail_text(message.text).body_lines.front(), "Author: The Wall");
+    }
+    EXPECT_EQ(node_file("WALL.LOG"), "JOHN DOE : anonymous\r\n");  // the local log keeps the caller
 }
 
 TEST_F(SharedWall, ADialogueThatNeverEndsNormallyStillSendsItsLines)
