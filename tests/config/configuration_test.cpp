@@ -173,6 +173,15 @@ TEST_F(Configuration, DeviceKeepsTheWholeRest)
     EXPECT_EQ(comm.devices[2], "/dev/My Port");
 }
 
+TEST_F(Configuration, HtmlWallKeepsTheWholeRestAndIsOffWithoutTheKey)
+{
+    read_with({});
+    EXPECT_EQ(door.html_wall, "");
+    std::string long_path = "/var/www/html/" + std::string(90, 'w') + "/Wall Page.html";
+    read_with({"htmlwall   " + long_path + "  "});
+    EXPECT_EQ(door.html_wall, long_path);
+}
+
 struct PortCase {
     const char* line;
     std::uint16_t base;
