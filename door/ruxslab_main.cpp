@@ -2,16 +2,57 @@
 // subsystems keep for the whole run (the UART driver's port slots, the comm
 // front end's defaults, the multitasker in use), then hands over to the main
 // flow; run_program turns every way the run ends into its exit code.
+//
+// "ruxslab --watch NODE [DIRECTORY]" is no door run: it attaches the sysop's
+// terminal to the console of the door running on that node without one (in
+// the node directory, the current one unless given).
+#include <cstdio>
+#include <string>
+#include <string_view>
+
 #include "comm/comm.h"
 #include "comm/uart_driver.h"
 #include "console/environment.h"
 #include "door/main_flow.h"
+#include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
+#include "platform/console/watch_attach.h"
 #include "platform/process/process.h"
+
+namespace {
+
+constexpr std::string_view WATCH_SWITCH = "--watch";
+constexpr int USAGE_EXIT_CODE = 1;
+constexpr int HIGHEST_NODE = 255;
+
+// The node number of a watch, 0 when the text is none.
+int watched_node(std::string_view text)
+{
+    if (text.empty() || text.size() > 3 || text.find_first_not_of("0123456789") != text.npos)
+        return 0;
+    int node = std::stoi(std::string(text));
+    return node <= HIGHEST_NODE ? node : 0;
+}
+
+// "ruxslab --watch NODE [DIRECTORY]".
+int watch(int argc, char** argv)
+{
+    int node = argc >= 3 ? watched_node(argv[2]) : 0;
+    if (node == 0 || argc > 4) {
+        std::fprintf(stderr, "usage: ruxslab --watch NODE [DIRECTORY]\n");
+        return USAGE_EXIT_CODE;
+    }
+    std::string directory = argc == 4 ? argv[3] : ".";
+    return run_program(argc, argv, [&] { watch_attach(directory, watch_socket_name(node)); });
+}
+
+}  // namespace
 
 // The door program.
 int main(int argc, char** argv)
 {
+    if (argc >= 2 && argv[1] == WATCH_SWITCH)
+        return watch(argc, argv);
     return run_program(argc, argv, [] {
         uart_reset_slots();
         comm_reset_defaults();

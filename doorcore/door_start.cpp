@@ -7,7 +7,9 @@
 // The caller's character set is settled in the RIP wait too (unless forced),
 // and the key decoder starts afresh with it.
 // The exit step is installed before anything can end the run, so it always
-// runs first and hands over to the exit report installed before it.
+// runs first and hands over to the exit report installed before it. A door
+// without a terminal offers its console for watching as soon as its node
+// number is settled.
 #include "doorcore/door_start.h"
 
 #include <string>
@@ -84,6 +86,12 @@ std::string stored_name(std::string_view name)
 
 }  // namespace
 
+// "ruxslab-node2.sock" for node 2.
+std::string watch_socket_name(int node_number)
+{
+    return "ruxslab-node" + std::to_string(node_number) + ".sock";
+}
+
 // The multitasker kind the door idles with.
 std::uint8_t settled_multitasker(std::uint8_t detected, bool keep_network_idle)
 {
@@ -127,6 +135,7 @@ void door_start(std::string_view control_file_name)
     door.user_last_name = stored_name(door.user_last_name);
     if (door.node_number == 0)
         door.node_number = 1;
+    console_offer_watch(watch_socket_name(door.node_number));
     door.multitasker = settled_multitasker(door.multitasker, door.keep_network_idle);
     report_multitasker();
 }

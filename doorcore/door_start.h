@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 
 // Reads the configuration and the drop file, opens the caller's port, asks
@@ -10,6 +11,10 @@ void door_start(std::string_view control_file_name);
 
 // The exit step: closes the port, restores the local video mode and cursor.
 void door_exit_step();
+
+// The name of a node's watch socket in the node directory, on which a door
+// without a terminal of its own offers its local console.
+std::string watch_socket_name(int node_number);
 
 // The multitasker kind the door idles with: DOS 5 with network stays so only
 // when the sysop asked to keep the network idle (/W).

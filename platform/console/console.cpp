@@ -21,6 +21,7 @@
 
 #include "platform/host/host_wait.h"
 #include "platform/console/presenter.h"
+#include "platform/console/watch_presenter.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -159,6 +160,8 @@ void stop_presenting(bool present_last)
 {
     if (console.presenter == PresenterKind::TERMINAL)
         terminal_presenter_stop(present_last);
+    if (console.presenter == PresenterKind::WATCH)
+        watch_presenter_stop();
     console.presenter = PresenterKind::HEADLESS;
 }
 
@@ -173,6 +176,8 @@ void console_start(PresenterKind kind)
     break_requested = 0;
     if (kind == PresenterKind::TERMINAL && terminal_presenter_start())
         console.presenter = PresenterKind::TERMINAL;
+    if (kind == PresenterKind::WATCH)
+        console.presenter = PresenterKind::WATCH;
 }
 
 // Presents the screen a last time and gives the terminal back.
@@ -181,10 +186,21 @@ void console_stop()
     stop_presenting(true);
 }
 
-// Stops presenting; the model and the keyboard buffer stay.
+// Stops presenting on the terminal; the model and the keyboard buffer stay,
+// and the console may be watched.
 void console_go_headless()
 {
+    if (console.presenter != PresenterKind::TERMINAL)
+        return;
     stop_presenting(false);
+    console.presenter = PresenterKind::WATCH;
+}
+
+// Opens the watch socket when the console is to be watched.
+void console_offer_watch(const std::string& socket_name)
+{
+    if (console.presenter == PresenterKind::WATCH)
+        watch_presenter_start(socket_name);
 }
 
 // TERMINAL when the process has a controlling terminal, unless a test chose.
@@ -192,7 +208,7 @@ PresenterKind console_default_presenter()
 {
     if (console.default_presenter)
         return *console.default_presenter;
-    return has_controlling_terminal() ? PresenterKind::TERMINAL : PresenterKind::HEADLESS;
+    return has_controlling_terminal() ? PresenterKind::TERMINAL : PresenterKind::WATCH;
 }
 
 // Fixes the kind console_default_presenter answers (tests).
@@ -353,7 +369,7 @@ void console_write_line(std::string_view text)
 void console_report_line(std::string_view text)
 {
     console_write_line(text);
-    if (console_default_presenter() == PresenterKind::HEADLESS)
+    if (console_default_presenter() != PresenterKind::TERMINAL)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 
@@ -422,6 +438,28 @@ void console_push_extended_key(std::uint8_t scan_code)
 void console_request_break()
 {
     break_requested = 1;
+}
+
+// Takes a pending Ctrl-Break, which is then not acted on here.
+bool console_take_break()
+{
+    bool requested = break_requested != 0;
+    break_requested = 0;
+    return requested;
+}
+
+// Every key in the buffer, at once.
+std::string console_take_keys()
+{
+    std::string keys(console.keyboard.begin(), console.keyboard.end());
+    console.keyboard.clear();
+    return keys;
+}
+
+// Shows another program's screen: its cells, cursor and bells.
+void console_mirror_screen(const ScreenModel& screen)
+{
+    console.screen = screen;
 }
 
 // The video mode.

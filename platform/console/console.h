@@ -50,19 +50,24 @@ struct ScreenModel {
     const Cell& at(int column, int row) const { return cells[(row - 1) * SCREEN_COLUMNS + (column - 1)]; }
 };
 
-// The presenter kinds: the host terminal through ncurses, or none.
-enum class PresenterKind { HEADLESS, TERMINAL };
+// The presenter kinds: the host terminal through ncurses, none, or a watch
+// socket that the program offers once it knows its name (console_offer_watch).
+enum class PresenterKind { HEADLESS, TERMINAL, WATCH };
 
 // Starts the console: a blank screen in light grey on black, window the whole
 // screen. TERMINAL falls back to HEADLESS when there is no controlling terminal.
 void console_start(PresenterKind kind);
-// Presents the screen a last time and gives the host terminal back.
+// Presents the screen a last time and gives the host terminal back; a watch
+// socket is removed.
 void console_stop();
 // From now on nothing is shown and no key comes from the host terminal (the
-// caller's line has taken that terminal over).
+// caller's line has taken that terminal over); the console may be watched.
 void console_go_headless();
+// With the WATCH presenter: offers the console on a socket of that name in
+// the current directory, to programs of the same user (watch_presenter.h).
+void console_offer_watch(const std::string& socket_name);
 // The kind console_start would choose for this process: TERMINAL when it has
-// a controlling terminal.
+// a controlling terminal, WATCH otherwise.
 PresenterKind console_default_presenter();
 // Test seam: the kind console_default_presenter answers from now on, so that
 // a program run in-process never takes the test's own terminal; nullopt puts
@@ -125,6 +130,13 @@ void console_push_extended_key(std::uint8_t scan_code);
 // Ctrl-Break: noticed at the next key read or write, which writes "^C" and a
 // line end and ends the program with exit code 255.
 void console_request_break();
+
+// For a console that passes its keys on to another program (the watch's
+// attach side): takes a pending Ctrl-Break without acting on it, takes every
+// key in the buffer without waiting, and shows another program's screen.
+bool console_take_break();
+std::string console_take_keys();
+void console_mirror_screen(const ScreenModel& screen);
 
 // Video mode and cursor shape (INT 10h functions 0Fh, 00h and 01h).
 int console_video_mode();

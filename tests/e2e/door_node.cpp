@@ -13,6 +13,7 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <thread>
 
 namespace {
 
@@ -22,6 +23,7 @@ constexpr std::string_view DROP_DIRECTORY_NAME = "bbs";
 constexpr std::string_view HELP_TEXT = "Type A at the menu to add your own line to the wall.";
 constexpr std::string_view OLD_WALL_TEXT = "A line from last year's wall";
 constexpr std::string_view SHELL = "/bin/sh";
+constexpr auto CONDITION_POLL = std::chrono::milliseconds(20);
 
 // The path list: door directory, then the seven files in their order.
 std::string path_list()
@@ -57,6 +59,18 @@ ScreenPlace find_on_screen(const std::vector<std::string>& lines, std::string_vi
             return {static_cast<int>(column) + 1, static_cast<int>(row) + 1};
     }
     return {};
+}
+
+// Polls the condition until it holds or the time is up.
+bool wait_until(const std::function<bool()>& condition, std::chrono::milliseconds timeout)
+{
+    auto deadline = std::chrono::steady_clock::now() + timeout;
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() >= deadline)
+            return false;
+        std::this_thread::sleep_for(CONDITION_POLL);
+    }
+    return true;
 }
 
 // Both screens, labelled.

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -82,6 +83,11 @@ struct ScreenPlace {
 
 // Where a text first stands on a screen of ASCII rows.
 ScreenPlace find_on_screen(const std::vector<std::string>& lines, std::string_view text);
+
+// Waits until the condition holds, looking again every few milliseconds;
+// false when the timeout passes first.
+bool wait_until(const std::function<bool()>& condition,
+                std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
 
 // Both screens as one text, for failure output.
 std::string screens(PtyTerminal& sysop, CallerLine& caller);

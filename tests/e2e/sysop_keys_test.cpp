@@ -2,7 +2,6 @@
 // at the menu: the help line, the chat, five minutes more or less, eject.
 #include <filesystem>
 #include <functional>
-#include <thread>
 
 #include "tests/e2e/door_node.h"
 
@@ -22,7 +21,6 @@ constexpr CellColour BANNER_COLOUR{0, 6};
 constexpr CellColour STATUS_COLOUR{7, 1};
 constexpr int CALLER_CHAT_COLOUR = 14;
 constexpr int SYSOP_CHAT_COLOUR = 11;
-constexpr std::chrono::milliseconds SCREEN_POLL{20};
 
 // The banner, then the caller's "hi" and the sysop's "yo" after the marker.
 void expect_chat_colours(const std::function<CellColour(int, int)>& colour_at)
@@ -37,18 +35,6 @@ void expect_chat_colours(const std::function<CellColour(int, int)>& colour_at)
 class SysopKeys : public DoorNode {
 protected:
     void SetUp() override { start_caller_at_menu(); }
-
-    // Waits until the condition holds on the sysop's screen.
-    bool wait_until(const std::function<bool()>& condition)
-    {
-        auto deadline = std::chrono::steady_clock::now() + PTY_DEFAULT_TIMEOUT;
-        while (!condition()) {
-            if (std::chrono::steady_clock::now() >= deadline)
-                return false;
-            std::this_thread::sleep_for(SCREEN_POLL);
-        }
-        return true;
-    }
 
     // The status line as the sysop sees it.
     std::string status_row() { return sysop->screen_lines()[STATUS_ROW - 1]; }

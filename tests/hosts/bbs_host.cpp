@@ -27,13 +27,19 @@ constexpr std::string_view MODES_AFTER_FILE = "modes.after";
 constexpr auto PID_FILE_WAIT = std::chrono::seconds(10);
 constexpr auto PID_FILE_STEP = std::chrono::milliseconds(10);
 
-// Records the modes, runs the door as its own process and records again.
-constexpr std::string_view RECORDING_SCRIPT =
-    "stty -g > modes.before\n"
-    "sh -c 'echo $$ > door.pid; exec \"$0\" \"$@\"' \"$0\" \"$@\"\n"
-    "code=$?\n"
-    "stty -g > modes.after\n"
-    "exit $code\n";
+// Records the modes, runs the door as its own process (after the prefix
+// given) and records again.
+std::string recording_script(std::string_view door_prefix)
+{
+    return "stty -g > modes.before\n" + std::string(door_prefix) +
+           "sh -c 'echo $$ > door.pid; exec \"$0\" \"$@\"' \"$0\" \"$@\"\n"
+           "code=$?\n"
+           "stty -g > modes.after\n"
+           "exit $code\n";
+}
+
+// The prefix that gives the door a session of its own, without a terminal.
+constexpr std::string_view NEW_SESSION = "setsid -w ";
 
 }  // namespace
 
@@ -50,7 +56,20 @@ BbsHost::~BbsHost()
 // The door under the recording shell.
 void BbsHost::start_bbs_door(const std::vector<std::string>& parameters)
 {
-    std::vector<std::string> arguments = {"-c", std::string(RECORDING_SCRIPT), ruxslab_binary(),
+    start_under_shell(recording_script(""), parameters);
+}
+
+// The door under the recording shell, without a terminal of its own.
+void BbsHost::start_headless_bbs_door(const std::vector<std::string>& parameters)
+{
+    start_under_shell(recording_script(NEW_SESSION), parameters);
+}
+
+// The door under one of the recording scripts.
+void BbsHost::start_under_shell(const std::string& script,
+                                const std::vector<std::string>& parameters)
+{
+    std::vector<std::string> arguments = {"-c", std::string(script), ruxslab_binary(),
                                           "/P" + drop_directory};
     arguments.insert(arguments.end(), parameters.begin(), parameters.end());
     sysop = std::make_unique<PtyTerminal>(std::string(SHELL), arguments, node.path());
@@ -117,16 +136,23 @@ void BbsHost::write_door32_sys(std::string_view comm_type, std::string_view hand
                                               "17", "John Doe", "", "100", "60", "1", "1"})});
 }
 
-// Signals the door, once its id is known.
-void BbsHost::signal_door(int signal_number)
+// The door's process id, once the shell has written it; -1 if it never does.
+pid_t BbsHost::door_pid()
 {
     std::string pid_path = node_path(PID_FILE);
     auto deadline = std::chrono::steady_clock::now() + PID_FILE_WAIT;
     while (read_file(pid_path).empty() && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(PID_FILE_STEP);
     std::string pid = read_file(pid_path);
-    ASSERT_FALSE(pid.empty());
-    ASSERT_EQ(kill(static_cast<pid_t>(std::stol(pid)), signal_number), 0);
+    return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
+}
+
+// Signals the door, once its id is known.
+void BbsHost::signal_door(int signal_number)
+{
+    pid_t pid = door_pid();
+    ASSERT_GT(pid, 0);
+    ASSERT_EQ(kill(pid, signal_number), 0);
 }
 
 // stty's record before the door.

@@ -7,6 +7,8 @@
 // and see that the terminal is given back as it was.
 #pragma once
 
+#include <sys/types.h>
+
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +24,10 @@ protected:
     // Starts the door ("/P" with the drop directory, then the parameters)
     // under the recording shell; its console is `sysop`.
     void start_bbs_door(const std::vector<std::string>& parameters);
+    // The same, as a BBS that gives the door no terminal of its own: the
+    // door runs in a session of its own, with no controlling terminal, its
+    // standard input and output still on `sysop`'s pseudo-terminal.
+    void start_headless_bbs_door(const std::vector<std::string>& parameters);
     // A socket pair: the door's end stays open across exec (its number
     // returned), the caller's end becomes `client`.
     int hand_over_socket(bool telnet);
@@ -37,6 +43,9 @@ protected:
     // DOOR32.SYS with the comm type and the handle line.
     void write_door32_sys(std::string_view comm_type, std::string_view handle);
 
+    // The door's process id (-1 when the shell never wrote it); a test that
+    // runs the door again removes "door.pid" first.
+    pid_t door_pid();
     // Sends a signal to the door's process.
     void signal_door(int signal_number);
     // The terminal's modes as stty printed them before and after the door.
@@ -46,6 +55,8 @@ protected:
     std::unique_ptr<TelnetClient> client;
 
 private:
+    void start_under_shell(const std::string& script, const std::vector<std::string>& parameters);
+
     int door_end_ = -1;
     int listener_ = -1;
 };

@@ -97,18 +97,7 @@ void signal_until_gone(pid_t door, int signal_number)
     }
 }
 
-class HangUpWhileEnding : public BbsHost {
-protected:
-    // The door's process id, once it has written it.
-    pid_t door_pid()
-    {
-        std::string pid;
-        auto deadline = std::chrono::steady_clock::now() + PTY_DEFAULT_TIMEOUT;
-        while ((pid = node_file("door.pid")).empty() && std::chrono::steady_clock::now() < deadline) {
-        }
-        return pid.empty() ? -1 : static_cast<pid_t>(std::stol(pid));
-    }
-};
+using HangUpWhileEnding = BbsHost;
 
 TEST_F(HangUpWhileEnding, SighupInALoopAfterQuitLeavesExitCode0AndTheWallsWhole)
 {

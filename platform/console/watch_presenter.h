@@ -1,0 +1,17 @@
+// The WATCH presenter: a door without a terminal of its own offers its local
+// console on a Unix-domain socket, and every program the node's owner
+// attaches there sees the screen model live and types on its keyboard.
+// Used by console.cpp only.
+#pragma once
+
+#include <string>
+
+// Listens on the socket `name` in the current directory (owner-only; a stale
+// one from a crashed run replaced) and presents the model to its watchers
+// whenever the program waits. False (nothing made) when the name is taken by
+// something else or the socket cannot be made.
+bool watch_presenter_start(const std::string& name);
+
+// Shows the model to the watchers a last time, lets them go and removes the
+// socket.
+void watch_presenter_stop();
