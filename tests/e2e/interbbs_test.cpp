@@ -325,17 +325,17 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
 }
 
 // A node whose wall point has many IBOL lines waiting in its outbound.
-class KilledImport : public ::testing::Test {
+class WaitingLines : public ::testing::Test {
 protected:
     static constexpr int PACKETS = 20;
     static constexpr int LINES_PER_PACKET = 50;
 
-    KilledImport()
+    WaitingLines()
     {
         std::filesystem::create_directories(node.file_path("outbound/00010065.pnt"));
         write_file(node.file_path("RUXSLAB.DAT"), dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE,
                                                              ASCII_LAST_LINE, ANSI_OLD_WALL, ASCII_OLD_WALL}));
-        for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL}) {
+        for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE, ASCII_LAST_LINE}) {
             write_file(node.file_path(std::string(file)), "");
         }
         write_file(node.file_path("RUX.CTL"),
@@ -370,10 +370,27 @@ protected:
         return bytes + std::string(2, '\0');
     }
 
+    // The walls and the log hold every waiting line once, in order, and
+    // nothing else.
+    void expect_every_line_once()
+    {
+        std::string ascii;
+        std::string ansi;
+        std::string log;
+        for (int number = 0; number < PACKETS * LINES_PER_PACKET; ++number) {
+            ascii += "line " + std::to_string(number) + "\r\n";
+            ansi += "\x1b[1;31mline " + std::to_string(number) + "\r\n";
+            log += "Somebody (Board A) : line " + std::to_string(number) + "\r\n";
+        }
+        EXPECT_EQ(read_file(node.file_path(std::string(ASCII_WALL))), ascii);
+        EXPECT_EQ(read_file(node.file_path(std::string(ANSI_WALL))), ansi);
+        EXPECT_EQ(read_file(node.file_path(std::string(LOG_FILE))), log);
+    }
+
     TemporaryDirectory node;
 };
 
-TEST_F(KilledImport, KillsAtAnyPointLoseNothingAndAddNothingTwice)
+TEST_F(WaitingLines, KillsAtAnyPointLoseNothingAndAddNothingTwice)
 {
     int kills = 0;
     int status = 0;
@@ -391,19 +408,43 @@ TEST_F(KilledImport, KillsAtAnyPointLoseNothingAndAddNothingTwice)
     EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(node.file_path("log"));
     EXPECT_GT(kills, 3);
     EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
-
-    std::string ascii;
-    std::string ansi;
-    std::string log;
-    for (int number = 0; number < PACKETS * LINES_PER_PACKET; ++number) {
-        ascii += "line " + std::to_string(number) + "\r\n";
-        ansi += "\x1b[1;31mline " + std::to_string(number) + "\r\n";
-        log += "Somebody (Board A) : line " + std::to_string(number) + "\r\n";
-    }
-    EXPECT_EQ(read_file(node.file_path(std::string(ASCII_WALL))), ascii);
-    EXPECT_EQ(read_file(node.file_path(std::string(ANSI_WALL))), ansi);
-    EXPECT_EQ(read_file(node.file_path(std::string(LOG_FILE))), log);
+    expect_every_line_once();
     EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
+}
+
+TEST_F(WaitingLines, ImportAndRemoveShareTheWallLock)
+{
+    // Lines seeded on the walls are removed one by one while the import
+    // adds: a rewrite that took no notice of the import would lose lines.
+    constexpr int SEEDS = 15;
+    std::string seeds;
+    for (int seed = 0; seed < SEEDS; ++seed) {
+        seeds += "seed " + std::to_string(seed) + "x\r\n";
+    }
+    for (std::string_view file : {ANSI_WALL, ASCII_WALL}) {
+        write_file(node.file_path(std::string(file)), seeds);
+    }
+    const pid_t import = start_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log"));
+    for (int seed = 0; seed < SEEDS; ++seed) {
+        EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "remove", "--match", "seed " + std::to_string(seed) + "x"},
+                              node.file_path("log")),
+                  0)
+            << read_file(node.file_path("log"));
+    }
+    int status = 0;
+    waitpid(import, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << read_file(node.file_path("log"));
+    const std::string log = read_file(node.file_path(std::string(LOG_FILE)));
+    std::string removals;
+    std::string imported;
+    for (std::size_t start = 0; start < log.size();) {
+        const std::size_t end = log.find("\r\n", start) + 2;
+        (log.compare(start, 5, "SYSOP") == 0 ? removals : imported) += log.substr(start, end - start);
+        start = end;
+    }
+    write_file(node.file_path(std::string(LOG_FILE)), imported);
+    expect_every_line_once();
+    EXPECT_EQ(std::count(removals.begin(), removals.end(), '\n'), SEEDS);
 }
 
 }  // namespace
