@@ -1,6 +1,6 @@
 // The COM port wiring of the emulated PC. Each UART is a device on the port
-// bus at its base address; the IRQ line is driven again only when a UART's
-// interrupt output changes. Deliberate choices: lines open lazily, so an unused COM port never opens its tty; a failed open is not
+// bus at its base address; the IRQ line is driven again only when a UART
+// tells that its interrupt output changed. Deliberate choices: lines open lazily, so an unused COM port never opens its tty; a failed open is not
 // retried, so polling a dead port costs no system call; two UARTs on one IRQ
 // drive its line together (wired OR); at an address two ports share, the
 // lower COM number answers; a released line is replaced by one that drops
@@ -152,34 +152,18 @@ int index_of(const ComPort& port)
     return static_cast<int>(&port - com_ports.data());
 }
 
-// Before a register access: the UART takes its line when it has none yet.
-void touch(ComPort& port)
+// The UART's IRQ line follows its changed output.
+void uart_output_changed(void* context)
 {
+    update_irq(static_cast<ComPort*>(context)->irq);
+}
+
+// An access to a UART without a line: it takes its line the first time.
+void uart_unplugged_access(void* context)
+{
+    ComPort& port = *static_cast<ComPort*>(context);
     if (port.owner == LineOwner::NONE && port.state != LineState::FAILED)
         attach_to_uart(index_of(port));
-}
-
-// A register read on the bus; the IRQ line follows a changed output.
-std::uint8_t uart_port_read(void* state, std::uint16_t address)
-{
-    ComPort& port = *static_cast<ComPort*>(state);
-    touch(port);
-    bool was_up = port.uart.interrupt_output;
-    std::uint8_t value = uart_model_read(port.uart, address - port.base);
-    if (port.uart.interrupt_output != was_up)
-        update_irq(port.irq);
-    return value;
-}
-
-// A register write on the bus; the IRQ line follows a changed output.
-void uart_port_write(void* state, std::uint16_t address, std::uint8_t value)
-{
-    ComPort& port = *static_cast<ComPort*>(state);
-    touch(port);
-    bool was_up = port.uart.interrupt_output;
-    uart_model_write(port.uart, address - port.base, value);
-    if (port.uart.interrupt_output != was_up)
-        update_irq(port.irq);
 }
 
 // Puts every UART on the bus at its base; at a shared address the lower
@@ -188,8 +172,12 @@ void map_ports()
 {
     for (ComPort& port : com_ports)
         port_bus_detach(&port);
-    for (ComPort& port : com_ports)
-        port_bus_attach(port.base, UART_REGISTER_COUNT, {uart_port_read, uart_port_write, &port});
+    for (ComPort& port : com_ports) {
+        port.uart.output_changed = uart_output_changed;
+        port.uart.unplugged_access = uart_unplugged_access;
+        port.uart.context = &port;
+        port_bus_attach(port.base, UART_REGISTER_COUNT, uart_model_port_device(port.uart, port.base));
+    }
 }
 
 // The COM port whose UART answers at an address, or -1.
@@ -273,7 +261,8 @@ std::optional<std::uint8_t> com_ports_read(std::uint16_t address)
     int index = port_at(address);
     if (index < 0)
         return std::nullopt;
-    return uart_port_read(&com_ports[index], address);
+    ComPort& port = com_ports[index];
+    return uart_model_read(port.uart, address - port.base);
 }
 
 // A UART register write.
@@ -282,7 +271,8 @@ bool com_ports_write(std::uint16_t address, std::uint8_t value)
     int index = port_at(address);
     if (index < 0)
         return false;
-    uart_port_write(&com_ports[index], address, value);
+    ComPort& port = com_ports[index];
+    uart_model_write(port.uart, address - port.base, value);
     return true;
 }
 

@@ -42,10 +42,11 @@ constexpr Bus make_bus()
 {
     Bus made{};
     made.devices[NO_DEVICE] = {[](void*, std::uint16_t) { return FLOATING_BUS; },
-                               [](void*, std::uint16_t, std::uint8_t) {}, nullptr};
+                               [](void*, std::uint16_t, std::uint8_t) {}, nullptr, 0};
+    // Based at 0: the controllers get the port itself.
     made.devices[CONTROLLERS] = {[](void*, std::uint16_t port) { return pic_read(port); },
                                  [](void*, std::uint16_t port, std::uint8_t value) { pic_write(port, value); },
-                                 const_cast<int*>(&CONTROLLERS_TAG)};
+                                 const_cast<int*>(&CONTROLLERS_TAG), 0};
     for (std::uint16_t port : CONTROLLER_PORTS)
         made.device_at[port] = CONTROLLERS;
     return made;
@@ -140,14 +141,14 @@ std::uint8_t port_in(std::uint16_t port)
 {
     take_due_interrupts();
     const PortDevice& device = the_bus.devices[the_bus.device_at[port]];
-    return device.read(device.state, port);
+    return device.read(device.state, static_cast<std::uint16_t>(port - device.base));
 }
 
 // Writes a port.
 void port_out(std::uint16_t port, std::uint8_t value)
 {
     const PortDevice& device = the_bus.devices[the_bus.device_at[port]];
-    device.write(device.state, port, value);
+    device.write(device.state, static_cast<std::uint16_t>(port - device.base), value);
     take_due_interrupts();
 }
 

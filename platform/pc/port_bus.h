@@ -19,11 +19,13 @@
 // An interrupt service routine. The vector table holds them.
 using InterruptHandler = void (*)();
 
-// A device on the bus: its handlers get the device's state and the port.
+// A device on the bus: its handlers get the device's state and the port's
+// offset from the device's base.
 struct PortDevice {
-    std::uint8_t (*read)(void* state, std::uint16_t port) = nullptr;
-    void (*write)(void* state, std::uint16_t port, std::uint8_t value) = nullptr;
+    std::uint8_t (*read)(void* state, std::uint16_t offset) = nullptr;
+    void (*write)(void* state, std::uint16_t offset, std::uint8_t value) = nullptr;
     void* state = nullptr;
+    std::uint16_t base = 0;
 };
 
 // Puts the device at ports first..first + count - 1, wherever no other

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "platform/host/host_line.h"
+#include "platform/pc/port_bus.h"
 
 namespace {
 
@@ -52,12 +53,25 @@ std::uint8_t pending_conditions(const UartModel& uart)
     return conditions;
 }
 
-// The identification by priority, and the line to the 8259.
+// The identification by priority, and the line to the 8259; the COM port
+// hears of a changed line.
 inline void recompute(UartModel& uart)
 {
     std::uint8_t enabled = pending_conditions(uart) & uart.interrupt_enable;
     uart.identification = IDENTIFICATION_BY_CONDITIONS[enabled];
-    uart.interrupt_output = enabled != 0 && (uart.modem_control & MCR_OUT2) != 0;
+    bool output = enabled != 0 && (uart.modem_control & MCR_OUT2) != 0;
+    if (output == uart.interrupt_output)
+        return;
+    uart.interrupt_output = output;
+    if (uart.output_changed != nullptr)
+        uart.output_changed(uart.context);
+}
+
+// Before an access: a UART with no line lets its COM port plug one in.
+inline void before_access(UartModel& uart)
+{
+    if (uart.line == nullptr && uart.unplugged_access != nullptr)
+        uart.unplugged_access(uart.context);
 }
 
 // DLAB is set: offsets 0 and 1 are the divisor.
@@ -233,6 +247,7 @@ void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 // Reads a register with its side effects.
 std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
 {
+    before_access(uart);
     std::uint8_t value = read_register(uart, offset);
     recompute(uart);
     return value;
@@ -241,8 +256,21 @@ std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
 // Writes a register with its side effects.
 void uart_model_write(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 {
+    before_access(uart);
     write_register(uart, offset, value);
     recompute(uart);
+}
+
+// The bus's handlers: the register access itself.
+PortDevice uart_model_port_device(UartModel& uart, std::uint16_t base)
+{
+    return {[](void* state, std::uint16_t offset) {
+                return uart_model_read(*static_cast<UartModel*>(state), offset);
+            },
+            [](void* state, std::uint16_t offset, std::uint8_t value) {
+                uart_model_write(*static_cast<UartModel*>(state), offset, value);
+            },
+            &uart, base};
 }
 
 // Plugs a host line in (or pulls it out).

@@ -101,6 +101,12 @@ struct UartModel {
     std::uint8_t identification = IIR_NO_INTERRUPT;
     bool interrupt_output = false;      // to the 8259: pending and OUT2
     bool fifos_left_on = false;
+    // The COM port around the chip: told when the interrupt output changes
+    // (its IRQ line follows) and, before an access while no line is
+    // attached, so that it can plug its line in.
+    void (*output_changed)(void* context) = nullptr;
+    void (*unplugged_access)(void* context) = nullptr;
+    void* context = nullptr;
 };
 
 // A register access at an offset 0..7.
@@ -116,3 +122,7 @@ void uart_model_line_event(UartModel& uart);
 
 // Recomputes the identification and the interrupt output.
 void uart_model_recompute(UartModel& uart);
+
+// The UART as a device on the port bus at base (its 8 registers).
+struct PortDevice;
+PortDevice uart_model_port_device(UartModel& uart, std::uint16_t base);
