@@ -3,22 +3,20 @@
 // answer is the same on a host file system that ignores case.
 #include "config/exact_file_name.h"
 
-#include <filesystem>
 #include <string>
-#include <system_error>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_store.h"
 
 // Scans the directory for an entry named exactly name.
 bool has_exact_file_name(std::string_view dos_directory, std::string_view name)
 {
     std::string directory = dos_directory.empty() ? "." : resolve_dos_path(dos_directory);
-    std::error_code error;
-    std::filesystem::directory_iterator entries(directory, error);
-    for (; !error && entries != std::filesystem::directory_iterator(); entries.increment(error)) {
-        if (entries->path().filename().string() == name) {
+    std::optional<std::vector<std::string>> entries = file_store_list(directory);
+    if (!entries)
+        return false;
+    for (const std::string& entry_name : *entries)
+        if (entry_name == name)
             return true;
-        }
-    }
     return false;
 }

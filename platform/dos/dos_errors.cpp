@@ -14,11 +14,10 @@
 //   them apart.
 #include "platform/dos/dos_errors.h"
 
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <array>
 #include <cerrno>
+
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -64,9 +63,7 @@ bool directory_missing(const std::string& host_path)
     std::size_t slash = host_path.find_last_of('/');
     if (slash == std::string::npos)
         return false;
-    std::string directory = slash == 0 ? "/" : host_path.substr(0, slash);
-    struct stat status;
-    return stat(directory.c_str(), &status) != 0 || !S_ISDIR(status.st_mode);
+    return !file_store_is_directory(slash == 0 ? "/" : host_path.substr(0, slash));
 }
 
 }  // namespace
@@ -96,7 +93,7 @@ int read_to_end(int descriptor, std::string& data)
 {
     char buffer[READ_CHUNK];
     for (;;) {
-        ssize_t count = read(descriptor, buffer, sizeof buffer);
+        ssize_t count = file_store_read(descriptor, buffer, sizeof buffer);
         if (count == 0)
             return 0;
         if (count > 0)
@@ -114,7 +111,7 @@ int write_all(int descriptor, std::string_view data, std::size_t* written)
         written = &total;
     *written = 0;
     while (!data.empty()) {
-        ssize_t count = write(descriptor, data.data(), data.size());
+        ssize_t count = file_store_write(descriptor, data.data(), data.size());
         if (count > 0) {
             data.remove_prefix(static_cast<std::size_t>(count));
             *written += static_cast<std::size_t>(count);
@@ -130,7 +127,7 @@ int write_all(int descriptor, std::string_view data, std::size_t* written)
 // Closes the descriptor.
 int close_descriptor(int descriptor)
 {
-    if (close(descriptor) != 0 && errno != EINTR)
+    if (file_store_close(descriptor) != 0 && errno != EINTR)
         return dos_error_number(errno, HostOperation::WRITE);
     return 0;
 }

@@ -1,5 +1,6 @@
 // The host side of the DOS file services: host errors turned into the exit
-// report's error numbers, and whole reads and writes of host descriptors.
+// report's error numbers, and whole reads and writes of descriptors (host
+// descriptors or those of the memory file store).
 #pragma once
 
 #include <cstddef>

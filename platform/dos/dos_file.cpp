@@ -1,4 +1,4 @@
-// Text files with the DOS line rules, on host descriptors.
+// Text files with the DOS line rules, on the descriptors of the file store.
 //
 // Deliberate choices:
 // - A file opened for reading is read in blocks of 64 KB as it is used, so
@@ -29,16 +29,15 @@
 #include "platform/dos/dos_file.h"
 
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdio>
 #include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/file_store.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -49,7 +48,6 @@ constexpr char LINE_FEED = '\n';
 constexpr std::string_view LINE_END = "\r\n";
 constexpr std::size_t MAX_LINE_LENGTH = 255;
 constexpr std::size_t END_MARK_WINDOW = 128;
-constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
 constexpr std::size_t READ_BLOCK_SIZE = 65536;
 constexpr mode_t ALL_PERMISSIONS = 07777;
 constexpr const char* BESIDE_SUFFIX = ".new";
@@ -62,12 +60,12 @@ constexpr int FILE_NOT_OPEN_FOR_OUTPUT = 105;
 // true when they are gone.
 bool take_back(int descriptor, std::size_t written)
 {
-    off_t end_of_write = lseek(descriptor, 0, SEEK_CUR);
+    off_t end_of_write = file_store_seek(descriptor, 0, SEEK_CUR);
     struct stat status;
     if (written == 0 || end_of_write < static_cast<off_t>(written) ||
-        fstat(descriptor, &status) != 0 || status.st_size != end_of_write)
+        file_store_status(descriptor, status) != 0 || status.st_size != end_of_write)
         return written == 0;
-    return ftruncate(descriptor, end_of_write - static_cast<off_t>(written)) == 0;
+    return file_store_truncate(descriptor, end_of_write - static_cast<off_t>(written)) == 0;
 }
 
 // Writes what is gathered, whole or not at all; 0 or the DOS error number.
@@ -90,17 +88,17 @@ int close_file(TextFile& file, bool keep = false)
     int error = 0;
     if (file.mode == TextFile::Mode::OUTPUT)
         error = write_pending(file);
-    if (keep && error == 0 && !file.beside.empty() && fsync(file.descriptor) != 0)
+    if (keep && error == 0 && !file.beside.empty() && file_store_sync(file.descriptor) != 0)
         error = dos_error_number(errno, HostOperation::WRITE);
     if (file.descriptor >= 0) {
         int close_error = close_descriptor(file.descriptor);
         error = error != 0 ? error : close_error;
     }
     if (!file.beside.empty()) {
-        if (keep && error == 0 && rename(file.beside.c_str(), file.replaces.c_str()) != 0)
+        if (keep && error == 0 && file_store_rename(file.beside, file.replaces) != 0)
             error = dos_error_number(errno, HostOperation::WRITE);
         if (!keep || error != 0)
-            unlink(file.beside.c_str());
+            file_store_remove(file.beside);
     }
     file.mode = TextFile::Mode::CLOSED;
     file.descriptor = -1;
@@ -121,7 +119,7 @@ int close_file(TextFile& file, bool keep = false)
 int open_host_file(std::string_view name, int flags, int& error)
 {
     std::string path = resolve_dos_path(name);
-    int descriptor = open(path.c_str(), flags | O_CLOEXEC, NEW_FILE_PERMISSIONS);
+    int descriptor = file_store_open(path, flags);
     if (descriptor < 0)
         error = dos_open_error_number(errno, path);
     return descriptor;
@@ -133,7 +131,7 @@ std::string created_path(std::string_view name)
 {
     std::string path = resolve_dos_path(name);
     struct stat status;
-    if (lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode)) {
+    if (file_store_link_status(path, status) == 0 && S_ISLNK(status.st_mode)) {
         if (char* target = realpath(path.c_str(), nullptr)) {
             path = target;
             std::free(target);
@@ -147,15 +145,14 @@ std::string created_path(std::string_view name)
 int create_beside(const std::string& path, std::string& beside, int& error)
 {
     beside = path + "." + std::to_string(getpid()) + BESIDE_SUFFIX;
-    int descriptor = open(beside.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_APPEND | O_CLOEXEC,
-                          NEW_FILE_PERMISSIONS);
+    int descriptor = file_store_open(beside, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
     if (descriptor < 0) {
         error = dos_open_error_number(errno, path);
         return -1;
     }
     struct stat old_file;
-    if (stat(path.c_str(), &old_file) == 0)
-        fchmod(descriptor, old_file.st_mode & ALL_PERMISSIONS);
+    if (file_store_path_status(path, old_file) == 0)
+        file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
     return descriptor;
 }
 
@@ -172,12 +169,13 @@ void start_output(TextFile& file, std::string_view name, int descriptor)
 int data_end(int descriptor, off_t& end)
 {
     struct stat status;
-    if (fstat(descriptor, &status) != 0)
+    if (file_store_status(descriptor, status) != 0)
         return dos_error_number(errno, HostOperation::READ);
     off_t window = std::min<off_t>(status.st_size, END_MARK_WINDOW);
     off_t window_start = status.st_size - window;
     char tail[END_MARK_WINDOW];
-    ssize_t count = pread(descriptor, tail, static_cast<std::size_t>(window), window_start);
+    ssize_t count =
+        file_store_read_at(descriptor, tail, static_cast<std::size_t>(window), window_start);
     if (count < 0)
         return dos_error_number(errno, HostOperation::READ);
     std::string_view tail_text(tail, static_cast<std::size_t>(count));
@@ -190,12 +188,12 @@ int data_end(int descriptor, off_t& end)
 int cut_end_mark(int descriptor)
 {
     struct stat status;
-    if (fstat(descriptor, &status) != 0)
+    if (file_store_status(descriptor, status) != 0)
         return dos_error_number(errno, HostOperation::READ);
     off_t end = 0;
     if (int error = data_end(descriptor, end); error != 0)
         return error;
-    if (end < status.st_size && ftruncate(descriptor, end) != 0)
+    if (end < status.st_size && file_store_truncate(descriptor, end) != 0)
         return dos_error_number(errno, HostOperation::WRITE);
     return 0;
 }
@@ -211,7 +209,8 @@ bool fill_input(TextFile& file, SourcePlace where)
         return false;
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(READ_BLOCK_SIZE, file.end - file.next_block));
     file.input.resize(size);
-    ssize_t count = pread(file.descriptor, file.input.data(), size, static_cast<off_t>(file.next_block));
+    ssize_t count = file_store_read_at(file.descriptor, file.input.data(), size,
+                                       static_cast<off_t>(file.next_block));
     if (count < 0)
         raise_runtime_error(dos_error_number(errno, HostOperation::READ), where);
     file.input.resize(static_cast<std::size_t>(count));
@@ -288,7 +287,7 @@ int text_try_create(TextFile& file, std::string_view name)
 {
     if (int error = text_try_create_replacing(file, name); error != 0)
         return error;
-    if (!file.beside.empty() && rename(file.beside.c_str(), file.replaces.c_str()) != 0) {
+    if (!file.beside.empty() && file_store_rename(file.beside, file.replaces) != 0) {
         int error = dos_error_number(errno, HostOperation::OPEN);
         close_file(file);
         return error;
@@ -306,7 +305,7 @@ int text_try_create_replacing(TextFile& file, std::string_view name)
     std::string path = created_path(name);
     int error = 0;
     struct stat status;
-    if (stat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode)) {
+    if (file_store_path_status(path, status) == 0 && !S_ISREG(status.st_mode)) {
         int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
         if (descriptor < 0)
             return error;

@@ -1,4 +1,4 @@
-// DOS names on the host file system: the path a DOS name stands for, and the
+// DOS names in the file store: the path a DOS name stands for, and the
 // split of a path into directory, name and extension.
 //
 // Deliberate choices:
@@ -9,13 +9,11 @@
 //   (ASCII letters only, as DOS compares) is taken, so the answer does not
 //   depend on the order of the directory. Once a component matches nothing,
 //   the rest of the name is kept as given: that is where a new file goes.
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <optional>
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_name_match.h"
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -29,27 +27,17 @@ bool is_drive_letter(char character)
     return (character >= 'A' && character <= 'Z') || (character >= 'a' && character <= 'z');
 }
 
-// The host has an entry of exactly that path.
-bool host_entry_exists(const std::string& path)
-{
-    struct stat status;
-    return lstat(path.c_str(), &status) == 0;
-}
-
 // The directory's entry equal to name without regard to case, the first in
 // sorted order; nothing when none is.
 std::optional<std::string> find_without_case(const std::string& directory, std::string_view name)
 {
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr)
+    std::optional<std::vector<std::string>> entries = file_store_list(directory);
+    if (!entries)
         return std::nullopt;
     std::optional<std::string> found;
-    while (const dirent* entry = readdir(listing)) {
-        std::string_view entry_name = entry->d_name;
+    for (const std::string& entry_name : *entries)
         if (same_without_case(entry_name, name) && (!found || entry_name < *found))
-            found = std::string(entry_name);
-    }
-    closedir(listing);
+            found = entry_name;
     return found;
 }
 
@@ -95,7 +83,7 @@ std::string resolve_dos_path(std::string_view dos_name)
         if (component.empty())
             continue;
         std::string exact = join_host_path(resolved, component);
-        if (looking_up && !host_entry_exists(exact)) {
+        if (looking_up && !file_store_exists(exact)) {
             std::optional<std::string> match =
                 find_without_case(resolved.empty() ? "." : resolved, component);
             looking_up = match.has_value();

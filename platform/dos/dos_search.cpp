@@ -7,14 +7,11 @@
 //   read-only, archive and plain files are always found.
 // - "." and ".." are never found by a wildcard, only by their own name, so
 //   "EMPTY\*.*" finds nothing in an empty directory.
-#include <dirent.h>
-#include <fcntl.h>
-#include <sys/stat.h>
-
 #include <cstdint>
 
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_name_match.h"
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -22,13 +19,12 @@ constexpr std::uint8_t DOS_ATTRIBUTE_HIDDEN = 0x02;
 constexpr std::uint8_t DOS_ATTRIBUTE_DIRECTORY = 0x10;
 
 // The attributes of a directory entry that limit a search.
-std::uint8_t search_attributes(int directory_descriptor, const char* entry_name)
+std::uint8_t search_attributes(const std::string& directory, const std::string& entry_name)
 {
     std::uint8_t attributes = 0;
     if (entry_name[0] == '.')
         attributes |= DOS_ATTRIBUTE_HIDDEN;
-    struct stat status;
-    if (fstatat(directory_descriptor, entry_name, &status, 0) == 0 && S_ISDIR(status.st_mode))
+    if (file_store_is_directory(directory + "/" + entry_name))
         attributes |= DOS_ATTRIBUTE_DIRECTORY;
     return attributes;
 }
@@ -50,20 +46,14 @@ bool dos_find_first(std::string_view name, std::uint8_t attribute_mask)
     if (pattern.empty())
         return false;
     std::string directory = parts.directory.empty() ? "." : resolve_dos_path(parts.directory);
-    DIR* listing = opendir(directory.c_str());
-    if (listing == nullptr)
+    std::optional<std::vector<std::string>> entries = file_store_list(directory);
+    if (!entries)
         return false;
-    bool found = false;
-    while (!found) {
-        const dirent* entry = readdir(listing);
-        if (entry == nullptr)
-            break;
-        std::string_view entry_name = entry->d_name;
+    for (const std::string& entry_name : *entries) {
         bool candidate = is_dot_entry(entry_name) ? entry_name == pattern
                                                   : matches_wildcards(pattern, entry_name);
-        found = candidate &&
-                (search_attributes(dirfd(listing), entry->d_name) & ~attribute_mask) == 0;
+        if (candidate && (search_attributes(directory, entry_name) & ~attribute_mask) == 0)
+            return true;
     }
-    closedir(listing);
-    return found;
+    return false;
 }

@@ -3,12 +3,12 @@
 // Deliberate choice: reading or closing a record file that is not open is
 // error 103 "File not open", as DOS programs report it.
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_store.h"
 #include "platform/process/process.h"
 
 namespace {
@@ -37,7 +37,7 @@ int record_try_open_read(RecordFile& file, std::string_view name)
 {
     close_record_file(file);
     std::string path = resolve_dos_path(name);
-    int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int descriptor = file_store_open(path, O_RDONLY);
     if (descriptor < 0)
         return dos_open_error_number(errno, path);
     file.descriptor = descriptor;
@@ -51,7 +51,7 @@ void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size, Sourc
         raise_runtime_error(FILE_NOT_OPEN, where);
     std::size_t filled = 0;
     while (filled < size) {
-        ssize_t count = read(file.descriptor, buffer + filled, size - filled);
+        ssize_t count = file_store_read(file.descriptor, buffer + filled, size - filled);
         if (count == 0)
             raise_runtime_error(READ_PAST_END, where);
         if (count > 0)
