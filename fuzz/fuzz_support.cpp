@@ -1,10 +1,6 @@
 // The shared set-up of the fuzz targets.
 #include "fuzz/fuzz_support.h"
 
-#include <stdlib.h>
-#include <unistd.h>
-
-#include <fstream>
 #include <utility>
 
 #include "comm/comm.h"
@@ -13,6 +9,7 @@
 #include "doorcore/door_state.h"
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
+#include "platform/dos/file_store.h"
 #include "platform/host/host_wait.h"
 #include "platform/process/process.h"
 
@@ -22,11 +19,15 @@ std::uint64_t fake_milliseconds = 0;
 std::string refill_keys;
 unsigned refills = 0;
 constexpr unsigned REFILL_LIMIT = 1000;
+std::function<void()> wait_action;
 
-// The fake host's wait: time moves on, and an empty keyboard is refilled.
+// The fake host's wait: time moves on, the target acts, and an empty
+// keyboard is refilled.
 void fake_wait(unsigned max_ms)
 {
     fake_milliseconds += max_ms == 0 ? 1 : max_ms;
+    if (wait_action)
+        wait_action();
     if (refill_keys.empty() || console_key_waiting())
         return;
     if (++refills > REFILL_LIMIT)
@@ -36,17 +37,16 @@ void fake_wait(unsigned max_ms)
 
 }  // namespace
 
-// Headless console, a clock that moves only when the door waits, and a
-// scratch directory of its own.
+// Headless console, a clock that moves only when the door waits, and the
+// files in memory.
 void fuzz_start()
 {
     static bool started = false;
     if (started)
         return;
     started = true;
-    char directory[] = "/tmp/ruxslab-fuzz-XXXXXX";
-    if (mkdtemp(directory) == nullptr || chdir(directory) != 0)
-        abort();
+    set_file_store(FileStoreKind::MEMORY);
+    set_default_presenter(PresenterKind::HEADLESS);
     console_start(PresenterKind::HEADLESS);
     set_clock_hooks({
         [] { return TimeOfDay{12, 0, static_cast<int>(fake_milliseconds / 1000 % 60), 0}; },
@@ -57,11 +57,10 @@ void fuzz_start()
     set_command_line({"ruxslab"});
 }
 
-// Writes one file of the scratch directory.
+// Puts one file into the memory store.
 void fuzz_write_file(const std::string& name, std::string_view data)
 {
-    std::ofstream out(name, std::ios::binary | std::ios::trunc);
-    out.write(data.data(), static_cast<std::streamsize>(data.size()));
+    memory_store_write(name, data);
 }
 
 // Sets the keys that refill an empty keyboard.
@@ -70,7 +69,14 @@ void fuzz_refill_keys(std::string keys)
     refill_keys = std::move(keys);
 }
 
-// Runs the part on fresh state and drops the end of the run it may cause.
+// Sets what the target does at every wait.
+void fuzz_on_wait(std::function<void()> action)
+{
+    wait_action = std::move(action);
+}
+
+// Runs the part on fresh state, at noon, and drops the end of the run it may
+// cause; the files it found and made are gone afterwards.
 void fuzz_run(const std::function<void()>& part)
 {
     door = DoorState{};
@@ -79,9 +85,11 @@ void fuzz_run(const std::function<void()>& part)
     comm = CommState{};
     door.local_mode = true;
     refills = 0;
+    fake_milliseconds = 0;
     try {
         part();
     } catch (const ProgramEnd&) {
     } catch (const RuntimeError&) {
     }
+    set_file_store(FileStoreKind::MEMORY);
 }
