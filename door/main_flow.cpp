@@ -152,18 +152,30 @@ bool is_quit(std::uint8_t menu_choice)
 
 }  // namespace
 
-// The door program: start-up, then the menu until the caller quits.
-void ruxslab_main_flow()
+// Start-up: the exit report, the door core, the caller's name, the path list.
+void ruxslab_start()
 {
     install_exit_report();
     door_start("RUX.CTL");
     caller_full_name = (door.user_first_name + " " + door.user_last_name).substr(0, FULL_NAME_LIMIT);
-    std::uint8_t menu_choice = ' ';
     read_path_list();
+}
+
+// The title and menu, and the chosen screens, until the caller quits.
+void ruxslab_main_menu()
+{
+    std::uint8_t menu_choice = ' ';
     while (!is_quit(menu_choice)) {
         draw_menu();
         menu_choice = get_key();
         run_menu_choice(menu_choice);
     }
+}
+
+// The door program: start-up, then the menu until the caller quits.
+void ruxslab_main_flow()
+{
+    ruxslab_start();
+    ruxslab_main_menu();
     end_program(NORMAL_TERMINATION);
 }

@@ -7,4 +7,7 @@
 // The caller's first and last name with a blank between, for the log lines.
 extern std::string caller_full_name;
 
+// The door program: ruxslab_start, ruxslab_main_menu, then the normal end.
 void ruxslab_main_flow();
+void ruxslab_start();
+void ruxslab_main_menu();  // returns when the caller chooses Quit

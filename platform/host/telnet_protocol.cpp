@@ -57,9 +57,14 @@ void TelnetProtocol::receive(const std::uint8_t* bytes, std::size_t count)
     telnet_recv(telnet_, reinterpret_cast<const char*>(bytes), count);
 }
 
-// Sends one data byte, escaped as telnet wants.
+// Sends one data byte, escaped as telnet wants: only IAC needs libtelnet,
+// every other byte goes out as it is (the door sends a byte at a time).
 void TelnetProtocol::send(std::uint8_t byte)
 {
+    if (byte != TELNET_IAC) {
+        to_network_.push_back(byte);
+        return;
+    }
     char data = static_cast<char>(byte);
     telnet_send(telnet_, &data, 1);
 }
