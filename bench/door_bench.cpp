@@ -683,8 +683,8 @@ int main(int argc, char** argv)
     double idle_seconds = argc > 2 ? std::atof(argv[2]) : 10;
     std::vector<std::string> groups(argv + std::min(argc, 3), argv + argc);
     signal(SIGPIPE, SIG_IGN);
-    char root_template[] = "/tmp/ruxslab-bench-XXXXXX";
-    if (mkdtemp(root_template) == nullptr) {
+    std::string root_template = (fs::temp_directory_path() / "ruxslab-bench-XXXXXX").string();
+    if (mkdtemp(root_template.data()) == nullptr) {
         std::perror("door_bench: mkdtemp");
         return 1;
     }

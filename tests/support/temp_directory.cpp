@@ -1,5 +1,10 @@
-// The temporary directory of a test. Deliberately removed even when the test
-// made parts of it read-only: permissions are given back before removal.
+// The temporary directory of a test. Deliberate choices:
+// - It lies in the build tree's test scratch directory (RUX_TEST_SCRATCH),
+//   which ctest makes before the tests and removes after them, so even a
+//   test that crashes leaves nothing behind; a test program run by hand
+//   makes the scratch directory itself.
+// - It is removed even when the test made parts of it read-only:
+//   permissions are given back before removal.
 #include "tests/support/temp_directory.h"
 
 #include <unistd.h>
@@ -29,10 +34,11 @@ void restore_permissions(const std::filesystem::path& root)
 
 }  // namespace
 
-// Creates a fresh directory under the system's temporary directory and enters it.
+// Creates a fresh directory in the test scratch directory and enters it.
 TemporaryDirectory::TemporaryDirectory()
 {
-    std::string pattern = (std::filesystem::temp_directory_path() / "rux-test-XXXXXX").string();
+    std::filesystem::create_directories(RUX_TEST_SCRATCH);
+    std::string pattern = (std::filesystem::path(RUX_TEST_SCRATCH) / "rux-test-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr)
         throw std::runtime_error("cannot create a temporary directory");
     path_ = pattern;

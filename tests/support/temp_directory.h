@@ -1,6 +1,7 @@
-// A temporary directory for one test: created empty, made the current
-// directory while the test runs, and removed with everything in it (the
-// previous current directory restored) when the test ends.
+// A temporary directory for one test: created empty in the build tree's test
+// scratch directory, made the current directory while the test runs, and
+// removed with everything in it (the previous current directory restored)
+// when the test ends.
 #pragma once
 
 #include <string>
