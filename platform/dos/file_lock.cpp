@@ -12,13 +12,12 @@
 #include "platform/dos/file_lock.h"
 
 #include <fcntl.h>
-#include <sys/file.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <cerrno>
 
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -27,14 +26,15 @@ bool names_same_file(int descriptor, const std::string& path)
 {
     struct stat open_file;
     struct stat named_file;
-    return fstat(descriptor, &open_file) == 0 && stat(path.c_str(), &named_file) == 0 &&
+    return file_store_status(descriptor, open_file) == 0 &&
+           file_store_path_status(path, named_file) == 0 &&
            open_file.st_dev == named_file.st_dev && open_file.st_ino == named_file.st_ino;
 }
 
 // Waits for the exclusive lock on the descriptor; 0 or the DOS error number.
 int wait_for_lock(int descriptor)
 {
-    while (flock(descriptor, LOCK_EX) != 0)
+    while (file_store_lock(descriptor) != 0)
         if (errno != EINTR)
             return dos_error_number(errno, HostOperation::OPEN);
     return 0;
@@ -54,18 +54,18 @@ int file_lock_try(FileLock& lock, std::string_view name)
     file_unlock(lock);
     const std::string path = resolve_dos_path(name);
     for (;;) {
-        int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        int descriptor = file_store_open(path, O_RDONLY);
         if (descriptor < 0)
             return dos_error_number(errno, HostOperation::OPEN);
         if (int error = wait_for_lock(descriptor); error != 0) {
-            close(descriptor);
+            file_store_close(descriptor);
             return error;
         }
         if (names_same_file(descriptor, path)) {
             lock.descriptor = descriptor;
             return 0;
         }
-        close(descriptor);
+        file_store_close(descriptor);
     }
 }
 
@@ -73,7 +73,7 @@ int file_lock_try(FileLock& lock, std::string_view name)
 void file_unlock(FileLock& lock)
 {
     if (lock.descriptor >= 0)
-        close(lock.descriptor);
+        file_store_close(lock.descriptor);
     lock.descriptor = -1;
 }
 
@@ -85,7 +85,7 @@ int text_try_follow_replacement(TextFile& file)
     const std::string path = resolve_dos_path(file.name);
     if (names_same_file(file.descriptor, path))
         return 0;
-    int descriptor = open(path.c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+    int descriptor = file_store_open(path, O_WRONLY | O_APPEND);
     if (descriptor < 0)
         return dos_error_number(errno, HostOperation::OPEN);
     close_descriptor(file.descriptor);

@@ -18,6 +18,7 @@
 
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -27,7 +28,7 @@ constexpr mode_t NEW_FILE_PERMISSIONS = 0644;
 mode_t permissions_of(const std::string& path)
 {
     struct stat status;
-    if (stat(path.c_str(), &status) != 0)
+    if (file_store_path_status(path, status) != 0)
         return NEW_FILE_PERMISSIONS;
     return status.st_mode & 07777;
 }
@@ -36,8 +37,8 @@ mode_t permissions_of(const std::string& path)
 void discard(ReplacementFile& file)
 {
     if (file.descriptor >= 0) {
-        close(file.descriptor);
-        unlink(file.new_copy.c_str());
+        file_store_close(file.descriptor);
+        file_store_remove(file.new_copy);
     }
     file.descriptor = -1;
 }
@@ -57,11 +58,10 @@ int replacement_try_open(ReplacementFile& file, std::string_view name)
     file.target = resolve_dos_path(name);
     file.new_copy = file.target + "." + std::to_string(getpid()) + ".new";
     const mode_t permissions = permissions_of(file.target);
-    int descriptor =
-        open(file.new_copy.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, permissions);
+    int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC);
     if (descriptor < 0)
         return dos_error_number(errno, HostOperation::OPEN);
-    fchmod(descriptor, permissions);  // the umask may have narrowed them
+    file_store_set_permissions(descriptor, permissions);  // whatever the umask
     file.descriptor = descriptor;
     return 0;
 }
@@ -75,20 +75,20 @@ int replacement_try_write(ReplacementFile& file, std::string_view data)
 // Syncs the copy and renames it over the file.
 int replacement_try_commit(ReplacementFile& file)
 {
-    if (fsync(file.descriptor) != 0) {
+    if (file_store_sync(file.descriptor) != 0) {
         int error = dos_error_number(errno, HostOperation::WRITE);
         discard(file);
         return error;
     }
     if (int error = close_descriptor(file.descriptor); error != 0) {
         file.descriptor = -1;
-        unlink(file.new_copy.c_str());
+        file_store_remove(file.new_copy);
         return error;
     }
     file.descriptor = -1;
-    if (rename(file.new_copy.c_str(), file.target.c_str()) != 0) {
+    if (file_store_rename(file.new_copy, file.target) != 0) {
         int error = dos_error_number(errno, HostOperation::WRITE);
-        unlink(file.new_copy.c_str());
+        file_store_remove(file.new_copy);
         return error;
     }
     return 0;

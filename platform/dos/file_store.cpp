@@ -7,7 +7,8 @@
 //   services' error numbers are the same on both.
 // - A memory file is shared by its name and its open descriptors, as an
 //   inode is: a descriptor keeps writing to the file it opened after a
-//   rename or an unlink of its name.
+//   rename or an unlink of its name, and stat tells files apart by an inode
+//   number of their own. A lock is held at once: memory has one process.
 // - Its descriptors are numbered from 2^30, far above any host descriptor,
 //   so reads, writes and closes go to the store that made the descriptor,
 //   whichever store is chosen now; test helpers that write to host
@@ -22,10 +23,12 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <memory>
@@ -37,6 +40,7 @@ constexpr mode_t NEW_FILE_PERMISSIONS = 0666;
 constexpr mode_t DIRECTORY_PERMISSIONS = 0777;
 constexpr int MEMORY_DESCRIPTOR_BASE = 1 << 30;
 constexpr char SEPARATOR = '/';
+constexpr dev_t MEMORY_DEVICE = 0;
 
 using MemoryFile = std::shared_ptr<std::string>;
 
@@ -141,6 +145,8 @@ void fill_status(const MemoryFile& file, struct stat& status)
     status.st_mode = file ? S_IFREG | NEW_FILE_PERMISSIONS : S_IFDIR | DIRECTORY_PERMISSIONS;
     status.st_nlink = 1;
     status.st_size = file ? static_cast<off_t>(file->size()) : 0;
+    status.st_dev = MEMORY_DEVICE;
+    status.st_ino = static_cast<ino_t>(reinterpret_cast<std::uintptr_t>(file.get()));
 }
 
 // Whether the descriptor was made by the memory store.
@@ -462,6 +468,14 @@ int file_store_set_permissions(int descriptor, mode_t mode)
     if (is_memory_descriptor(descriptor))
         return memory_descriptor(descriptor) != nullptr ? 0 : -1;
     return fchmod(descriptor, mode);
+}
+
+// Waits for the exclusive lock on the open file.
+int file_store_lock(int descriptor)
+{
+    if (is_memory_descriptor(descriptor))
+        return memory_descriptor(descriptor) != nullptr ? 0 : -1;
+    return flock(descriptor, LOCK_EX);
 }
 
 // Closes the descriptor in its store.

@@ -2,9 +2,9 @@
 // store in memory for runs that must not touch the disk (the fuzz targets).
 //
 // The calls mirror the host calls the file services make (open, read, pread,
-// write, lseek, fstat, stat, lstat, ftruncate, fsync, fchmod, close, rename,
-// unlink and a directory's names), with the host's answers: -1 and errno on
-// failure. So the services above run the same code on either store, and a
+// write, lseek, fstat, stat, lstat, ftruncate, fsync, fchmod, flock, close,
+// rename, unlink and a directory's names), with the host's answers: -1 and
+// errno on failure. So the services above run the same code on either store, and a
 // memory descriptor behaves as a host one does. Paths are host paths, as
 // resolve_dos_path gives them.
 #pragma once
@@ -36,6 +36,8 @@ int file_store_status(int descriptor, struct stat& status);
 int file_store_truncate(int descriptor, off_t size);
 int file_store_sync(int descriptor);
 int file_store_set_permissions(int descriptor, mode_t mode);
+// flock(2) LOCK_EX: waits for the exclusive lock on the open file.
+int file_store_lock(int descriptor);
 int file_store_close(int descriptor);
 
 // stat(2) and lstat(2) of a path.

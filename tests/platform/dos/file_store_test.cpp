@@ -1,6 +1,7 @@
 // The memory file store answers as the host file system does: each scenario
-// runs the DOS file services once on real files and once in memory, and the
-// two transcripts (results, error numbers, files afterwards) must be equal.
+// runs the DOS file services (text and record files, names, search, the wall
+// lock and rewrites) once on real files and once in memory, and the two
+// transcripts (results, error numbers, files afterwards) must be equal.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -11,6 +12,8 @@
 #include <vector>
 
 #include "platform/dos/dos_file.h"
+#include "platform/dos/file_lock.h"
+#include "platform/dos/file_replacement.h"
 #include "platform/dos/file_store.h"
 #include "platform/process/process.h"
 #include "tests/support/temp_directory.h"
@@ -112,6 +115,22 @@ const StoreScenario SCENARIOS[] = {
          out.push_back(all_lines("walls/wall.asc"));
      },
      {"walls/wall.asc"}},
+    {"AppenderFollowsARewriteUnderTheLock",
+     {{"wall.asc", "first\r\n"}},
+     [](Transcript& out) {
+         TextFile appender;
+         text_open_append(appender, "WALL.ASC");
+         ReplacementFile rewrite;
+         out.push_back(std::to_string(replacement_try_open(rewrite, "WALL.ASC")));
+         out.push_back(std::to_string(replacement_try_write(rewrite, "rewritten\r\n")));
+         out.push_back(std::to_string(replacement_try_commit(rewrite)));
+         FileLock lock;
+         out.push_back(std::to_string(file_lock_try(lock, "WALL.ASC")));
+         out.push_back(std::to_string(text_try_follow_replacement(appender)));
+         text_write_line(appender, "appended");
+         text_close(appender);
+     },
+     {"wall.asc"}},
     {"OpenErrors",
      {{"plain.txt", "x"}, {"adir/inside.txt", ""}},
      [](Transcript& out) {
