@@ -101,8 +101,12 @@ int main(int argc, char** argv)
         return 2;
     }
     const std::string ruxwall = fs::absolute(argv[1]).string();
-    char scratch_template[] = "/tmp/wall_bench.XXXXXX";
-    const fs::path scratch = mkdtemp(scratch_template);
+    std::string scratch_template = (fs::temp_directory_path() / "wall_bench.XXXXXX").string();
+    if (mkdtemp(scratch_template.data()) == nullptr) {
+        std::perror("wall_bench: mkdtemp");
+        return 1;
+    }
+    const fs::path scratch = scratch_template;
     try {
         const fs::path big = scratch / "big";
         make_node(big);
