@@ -5,9 +5,13 @@
 // output relies on (cursor, window, colours) is put back afterwards. The
 // elapsed time survives one passage of midnight, as a run never lasts a day.
 // When the time is up the local screen is put back before the final line end,
-// so that it lands in the text window rather than on the status row.
+// so that it lands in the text window rather than on the status row. The
+// time left never reaches the last column, whose writing would scroll the
+// whole screen: from 1000 minutes on it starts left of column 74, and the
+// row is cleared from where the longest time would start.
 #include "doorcore/status_line.h"
 
+#include <algorithm>
 #include <string>
 
 #include "console/environment.h"
@@ -25,6 +29,8 @@ constexpr std::string_view HELP_LINE =
 constexpr std::string_view NODE_TEXT = " - Node ";
 constexpr int TITLE_CENTRE_COLUMN = 40;
 constexpr int TIME_COLUMN = 74;
+// Where the longest time left, "32767:59", starts; cleared from there.
+constexpr int LONGEST_TIME_COLUMN = SCREEN_COLUMNS - 8;
 constexpr std::int32_t SECONDS_PER_MINUTE = 60;
 constexpr std::int32_t SECONDS_PER_HOUR = 3600;
 constexpr std::int32_t HOURS_PER_DAY = 24;
@@ -94,6 +100,12 @@ std::string remaining_time_text(std::int32_t remaining_seconds)
            (seconds < 10 ? "0" : "") + std::to_string(seconds);
 }
 
+// Column 74, or as far left as keeps the last column free.
+int time_column(const std::string& time)
+{
+    return std::min(TIME_COLUMN, SCREEN_COLUMNS - static_cast<int>(time.size()));
+}
+
 }  // namespace
 
 // Time since the start of the run.
@@ -136,9 +148,11 @@ void update_status_line()
         write_line();
         end_program(NORMAL_TERMINATION);
     }
-    console_goto(TIME_COLUMN, door.screen_lines);
+    std::string time = remaining_time_text(minutes_left * SECONDS_PER_MINUTE - elapsed.seconds);
+    console_goto(LONGEST_TIME_COLUMN, door.screen_lines);
     console_clear_to_eol();
-    console_write_text(remaining_time_text(minutes_left * SECONDS_PER_MINUTE - elapsed.seconds));
+    console_goto(time_column(time), door.screen_lines);
+    console_write_text(time);
     close_last_row(saved);
     wake_at_next_second();  // the time shown changes then, and the limit can strike
 }

@@ -46,6 +46,7 @@ struct ConsoleState {
     std::deque<std::uint8_t> keyboard;
     PresenterKind presenter = PresenterKind::HEADLESS;
     std::optional<PresenterKind> default_presenter;
+    bool terminal_unusable = false;
 };
 
 ConsoleState console;
@@ -173,6 +174,7 @@ void console_start(PresenterKind kind)
     stop_presenting(true);
     console.screen = ScreenModel{};
     console.keyboard.clear();
+    console.terminal_unusable = false;
     break_requested = 0;
     if (kind == PresenterKind::TERMINAL && terminal_presenter_start())
         console.presenter = PresenterKind::TERMINAL;
@@ -201,6 +203,13 @@ void console_offer_watch(const std::string& socket_name)
 {
     if (console.presenter == PresenterKind::WATCH)
         watch_presenter_start(socket_name);
+}
+
+// Off the terminal as console_go_headless is, reporting on standard error too.
+void console_terminal_unusable()
+{
+    console.terminal_unusable = true;
+    console_go_headless();
 }
 
 // TERMINAL when the process has a controlling terminal, unless a test chose.
@@ -369,7 +378,7 @@ void console_write_line(std::string_view text)
 void console_report_line(std::string_view text)
 {
     console_write_line(text);
-    if (console_default_presenter() != PresenterKind::TERMINAL)
+    if (console_default_presenter() != PresenterKind::TERMINAL || console.terminal_unusable)
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
 }
 

@@ -66,6 +66,9 @@ void console_go_headless();
 // With the WATCH presenter: offers the console on a socket of that name in
 // the current directory, to programs of the same user (watch_presenter.h).
 void console_offer_watch(const std::string& socket_name);
+// The host terminal cannot show the screen (its type is unusable): headless
+// from now on, and what is reported for the sysop goes to standard error too.
+void console_terminal_unusable();
 // The kind console_start would choose for this process: TERMINAL when it has
 // a controlling terminal, WATCH otherwise.
 PresenterKind console_default_presenter();

@@ -13,6 +13,15 @@
 //   screen does, so the exit report stays readable. ncurses has no switch for
 //   the alternate screen: the first refresh enters it, the presenter leaves it
 //   at once and empties the capability ncurses would use to leave it again.
+//   Its end would also blank the last row and leave the cursor there: the
+//   clear to the end of the line is emptied the same way, and the cursor is
+//   put where the model has it, so what the shell prints next follows the
+//   last line written instead of scrolling the top row away.
+// - A terminal smaller than 80 x 25 shows the status line on its last row,
+//   a notice above it, and as many text rows as fit above that, following
+//   the cursor; the notice is repeated on standard error at the end.
+// - A terminal type ncurses cannot use is named on the terminal itself, in
+//   plain text, and the run goes on headless.
 // - Colours: with 16 terminal colours each PC colour pair has its own colour
 //   pair; with 8, bright foregrounds are bold and light grey on black is the
 //   terminal's default pair, which leaves exactly 63 pairs to define.
@@ -33,6 +42,7 @@
 #include <clocale>
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -50,6 +60,7 @@ constexpr int PC_BACKGROUNDS = 8;
 constexpr int BRIGHT = 8;
 constexpr int LIGHT_GREY = 7;
 constexpr int BLACK = 0;
+constexpr int TEXT_ROWS = SCREEN_ROWS - 1;  // the status line is the model's last row
 
 // The curses colour of each PC colour 0..7 (the PC counts blue first).
 constexpr std::array<short, PC_BACKGROUNDS> CURSES_COLOUR = {
@@ -71,6 +82,8 @@ struct TerminalPresenter {
     ScreenModel presented;
     bool repaint = true;
     bool unusable = false;  // ncurses could not take the terminal type
+    int first_text_row = 1;     // the model's row on the top row of a small terminal
+    std::string small_notice;   // set once a terminal smaller than the screen was seen
 };
 
 TerminalPresenter terminal;
@@ -83,17 +96,33 @@ void choose_utf8_locale()
         std::setlocale(LC_CTYPE, "C.UTF-8");
 }
 
+// Empties a capability of the terminal for ncurses; answers what it was.
+std::string empty_capability(const char* name)
+{
+    char* value = tigetstr(name);
+    if (value == nullptr || value == reinterpret_cast<char*>(-1))
+        return {};
+    std::string sequence = value;
+    *value = '\0';
+    return sequence;
+}
+
+// Writes bytes straight to the terminal, past ncurses.
+void write_to_terminal(const std::string& bytes)
+{
+    std::fflush(terminal.output);
+    if (write(fileno(terminal.output), bytes.data(), bytes.size()) < 0)
+        return;
+}
+
 // Leaves the alternate screen the first refresh entered, for good.
 void stay_on_normal_screen()
 {
-    char* leave = tigetstr("rmcup");
-    if (leave == nullptr || leave == reinterpret_cast<char*>(-1) || *leave == '\0')
+    std::string leave = empty_capability("rmcup");
+    if (leave.empty())
         return;
-    std::string sequence = leave;
-    *leave = '\0';
     refresh();
-    if (write(fileno(terminal.output), sequence.data(), sequence.size()) < 0)
-        return;
+    write_to_terminal(leave);
     clearok(curscr, TRUE);
 }
 
@@ -187,13 +216,90 @@ bool row_changed(const ScreenModel& model, int row)
     return !std::equal(first, first + SCREEN_COLUMNS, shown, same);
 }
 
-// Hands one row of the model to ncurses.
-void draw_row(const ScreenModel& model, int row)
+// Hands one row of the model to ncurses, on a row of the terminal (0-based);
+// ncurses cuts it at the terminal's right edge.
+void draw_row(const ScreenModel& model, int row, int terminal_row)
 {
     std::array<cchar_t, SCREEN_COLUMNS> cells;
     for (int column = 1; column <= SCREEN_COLUMNS; ++column)
         cells[column - 1] = terminal_cell(model.at(column, row));
-    mvwadd_wchnstr(stdscr, row - 1, 0, cells.data(), SCREEN_COLUMNS);
+    mvwadd_wchnstr(stdscr, terminal_row, 0, cells.data(), SCREEN_COLUMNS);
+}
+
+// True when the terminal cannot show the whole screen.
+bool terminal_is_small()
+{
+    return LINES < SCREEN_ROWS || COLS < SCREEN_COLUMNS;
+}
+
+// Text rows a small terminal shows: those above the notice and the status line.
+int shown_text_rows()
+{
+    return terminal_is_small() ? std::clamp(LINES - 2, 0, TEXT_ROWS) : TEXT_ROWS;
+}
+
+// Moves the shown text rows of a small terminal as little as keeps the
+// cursor's row in view.
+void follow_cursor(const ScreenModel& model)
+{
+    int rows = shown_text_rows();
+    int cursor_row = std::min(model.cursor_row, TEXT_ROWS);
+    int& first = terminal.first_text_row;
+    if (!terminal_is_small())
+        first = 1;
+    else if (cursor_row < first)
+        first = cursor_row;
+    else if (cursor_row >= first + rows)
+        first = cursor_row - rows + 1;
+    first = std::clamp(first, 1, TEXT_ROWS - rows + 1);
+}
+
+// The terminal's place (0-based row and column) for the model's cursor;
+// false when that row is not shown.
+bool cursor_place(const ScreenModel& model, int& row, int& column)
+{
+    column = std::min(model.cursor_column, COLS) - 1;
+    if (model.cursor_row == SCREEN_ROWS) {
+        row = terminal_is_small() ? LINES - 1 : SCREEN_ROWS - 1;
+        return true;
+    }
+    row = model.cursor_row - terminal.first_text_row;
+    return row >= 0 && row < shown_text_rows();
+}
+
+// The notice of a small terminal, cut to its width, in reverse video.
+void draw_small_notice()
+{
+    terminal.small_notice = "This terminal is " + std::to_string(COLS) + "x" +
+                            std::to_string(LINES) + ", smaller than the 80x25 screen: not all of "
+                            "it is shown.";
+    if (LINES < 2)
+        return;
+    attr_set(A_REVERSE, 0, nullptr);
+    mvaddnstr(LINES - 2, 0, terminal.small_notice.c_str(), COLS);
+    clrtoeol();
+    attr_set(A_NORMAL, 0, nullptr);
+}
+
+// Hands ncurses the rows the terminal shows; answers whether any changed.
+bool draw_rows(const ScreenModel& model, int old_first_text_row)
+{
+    bool redraw = terminal.repaint || terminal.first_text_row != old_first_text_row;
+    bool changed = false;
+    int rows = shown_text_rows();
+    for (int row = terminal.first_text_row; row < terminal.first_text_row + rows; ++row) {
+        if (redraw || row_changed(model, row)) {
+            draw_row(model, row, row - terminal.first_text_row);
+            changed = true;
+        }
+    }
+    if (redraw || row_changed(model, SCREEN_ROWS)) {
+        draw_row(model, SCREEN_ROWS, terminal_is_small() ? LINES - 1 : SCREEN_ROWS - 1);
+        changed = true;
+    }
+    if (changed && terminal_is_small())
+        draw_small_notice();
+    return changed;
 }
 
 // Shows what changed in the model since the last presentation.
@@ -201,21 +307,21 @@ void present()
 {
     const ScreenModel& model = console_screen();
     ScreenModel& shown = terminal.presented;
-    bool changed = false;
-    for (int row = 1; row <= SCREEN_ROWS; ++row) {
-        if (terminal.repaint || row_changed(model, row)) {
-            draw_row(model, row);
-            changed = true;
-        }
-    }
+    int old_first_text_row = terminal.first_text_row;
+    follow_cursor(model);
+    bool changed = draw_rows(model, old_first_text_row);
     if (model.bells != shown.bells)
         beep();
     bool cursor_moved = model.cursor_column != shown.cursor_column ||
                         model.cursor_row != shown.cursor_row ||
                         model.cursor_hidden != shown.cursor_hidden;
     if (changed || cursor_moved || terminal.repaint) {
-        curs_set(model.cursor_hidden ? 0 : 1);
-        move(model.cursor_row - 1, model.cursor_column - 1);
+        int row = 0;
+        int column = 0;
+        bool visible = cursor_place(model, row, column);
+        curs_set(model.cursor_hidden || !visible ? 0 : 1);
+        if (visible)
+            move(row, column);
         refresh();
     }
     shown = model;
@@ -281,17 +387,55 @@ bool take_over_terminal()
     return true;
 }
 
+// Names the terminal type ncurses could not use, in plain text on the
+// terminal, and goes on headless.
+void give_up_unusable_terminal()
+{
+    terminal.unusable = true;
+    const char* type = std::getenv("TERM");
+    std::string notice = std::string("Terminal type \"") + (type != nullptr ? type : "") +
+                         "\" cannot be used: no local screen.";
+    write_to_terminal(notice + "\r\n");
+    console_terminal_unusable();
+}
+
 // The presenter's flusher. The terminal is taken over only at the first
 // presentation, the first time the program waits: by then the caller's line
 // is open, and a caller on this very terminal (stdio) has made the console
 // headless before anything was drawn on his screen.
 void present_on_terminal()
 {
-    if (terminal.screen == nullptr && (terminal.unusable || !take_over_terminal())) {
-        terminal.unusable = true;
+    if (terminal.unusable)
+        return;
+    if (terminal.screen == nullptr && !take_over_terminal()) {
+        give_up_unusable_terminal();
         return;
     }
     present();
+}
+
+// The terminal's sequence that puts the cursor where the model has it.
+std::string model_cursor_sequence()
+{
+    int row = 0;
+    int column = 0;
+    const char* address = tigetstr("cup");
+    if (address == nullptr || address == reinterpret_cast<char*>(-1))
+        return {};
+    if (!cursor_place(console_screen(), row, column))
+        row = shown_text_rows() - 1;
+    const char* sequence = tiparm(address, row, column);
+    return sequence != nullptr ? sequence : "";
+}
+
+// Ends ncurses on the terminal, leaving the last screen as it is and the
+// cursor where the model has it.
+void end_on_last_screen()
+{
+    empty_capability("el");
+    std::string cursor = model_cursor_sequence();
+    endwin();
+    write_to_terminal(cursor);
 }
 
 }  // namespace
@@ -316,6 +460,8 @@ bool terminal_presenter_start()
         return false;
     }
     terminal.unusable = false;
+    terminal.first_text_row = 1;
+    terminal.small_notice.clear();
     terminal.flusher_id = host_wait_add_flusher(present_on_terminal);
     return true;
 }
@@ -329,12 +475,16 @@ void terminal_presenter_stop(bool present_last)
         present_on_terminal();
     if (terminal.screen != nullptr) {
         host_wait_remove_input(terminal.input_id);
-        endwin();
+        end_on_last_screen();
         delscreen(terminal.screen);
         terminal.screen = nullptr;
         sigaction(SIGINT, &terminal.previous_interrupt, nullptr);
     }
     close_streams();
+    if (!terminal.small_notice.empty()) {
+        std::fprintf(stderr, "%s\n", terminal.small_notice.c_str());
+        terminal.small_notice.clear();
+    }
 }
 
 // Draws the whole model at the next presentation.

@@ -7,6 +7,7 @@
 #include "doorcore/door_state.h"
 #include "doorcore/status_line.h"
 #include "platform/console/console.h"
+#include "platform/host/clock.h"
 #include "tests/doorcore/doorcore_fixture.h"
 
 namespace {
@@ -43,6 +44,40 @@ TEST_F(StatusLineTest, LayoutNamesTitleAndTime)
     EXPECT_EQ(console_window().bottom, SCREEN_ROWS - 1);
     EXPECT_EQ(console_attribute() & 0x0F, 7);
     EXPECT_FALSE(console_screen().cursor_hidden);
+}
+
+struct LongTimeCase {
+    std::uint16_t minutes;
+    const char* row_end;  // columns 70 to 80, the blank in 80 cut
+    const char* row_end_a_second_later;
+};
+
+// However long the time left, it ends before the last column, whose writing
+// would scroll the whole screen up.
+TEST_F(StatusLineTest, LongTimeLeftNeverScrollsTheScreen)
+{
+    const LongTimeCase cases[] = {
+        {999, "    999:00", "    998:59"},
+        {1000, "   1000:00", "    999:59"},
+        {32767, "  32767:00", "  32766:59"},
+    };
+    for (const LongTimeCase& entry : cases) {
+        door.time_left_minutes = entry.minutes;
+        TimeOfDay now = time_of_day();
+        door.start_hour = static_cast<std::uint16_t>(now.hour);
+        door.start_minute = static_cast<std::uint16_t>(now.minute);
+        door.start_second = static_cast<std::uint16_t>(now.second);
+        console_goto(1, 1);
+        console_write_text("top row");
+        update_status_line();
+        EXPECT_EQ(screen_row(1).substr(0, 7), "top row") << entry.minutes;
+        EXPECT_EQ(screen_row(STATUS_ROW).substr(0, 8), "JOHN DOE") << entry.minutes;
+        EXPECT_EQ(screen_row(STATUS_ROW).substr(69), entry.row_end) << entry.minutes;
+        host.advance(1'000);
+        update_status_line();
+        EXPECT_EQ(screen_row(1).substr(0, 7), "top row") << entry.minutes;
+        EXPECT_EQ(screen_row(STATUS_ROW).substr(69), entry.row_end_a_second_later) << entry.minutes;
+    }
 }
 
 TEST_F(StatusLineTest, TimeLeftFollowsTheClockAndTheSysopKeys)

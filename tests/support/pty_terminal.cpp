@@ -68,7 +68,8 @@ std::vector<char*> exec_list(std::vector<std::string>& texts)
 // Forks the program onto a new pty and sets up the terminal it writes to.
 PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
                          const std::string& working_directory,
-                         const std::vector<std::string>& environment)
+                         const std::vector<std::string>& environment, TerminalSize terminal_size)
+    : screen_(&master_, true, terminal_size)
 {
     std::vector<std::string> argument_texts = {program};
     argument_texts.insert(argument_texts.end(), arguments.begin(), arguments.end());
@@ -77,8 +78,8 @@ PtyTerminal::PtyTerminal(const std::string& program, const std::vector<std::stri
     std::vector<char*> envp = exec_list(environment_texts);
 
     winsize size{};
-    size.ws_row = TERMINAL_ROWS;
-    size.ws_col = TERMINAL_COLUMNS;
+    size.ws_row = static_cast<unsigned short>(terminal_size.rows);
+    size.ws_col = static_cast<unsigned short>(terminal_size.columns);
     child_ = forkpty(&master_, nullptr, nullptr, &size);
     if (child_ < 0)
         throw std::runtime_error("forkpty failed");
@@ -197,6 +198,13 @@ unsigned PtyTerminal::bells()
 {
     take_output(0);
     return screen_.bells();
+}
+
+// Where the terminal's cursor is, after everything written so far.
+TerminalPlace PtyTerminal::cursor()
+{
+    take_all_output();
+    return screen_.cursor();
 }
 
 // Waits for the program's end and answers its status.

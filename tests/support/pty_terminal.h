@@ -16,12 +16,12 @@
 
 class PtyTerminal {
 public:
-    // Starts program (with arguments, in working_directory). The environment is
-    // the test's own with TERM=xterm-256color and LANG=C.UTF-8, then the given
-    // "NAME=value" entries on top.
+    // Starts program (with arguments, in working_directory) on a terminal of
+    // the size. The environment is the test's own with TERM=xterm-256color
+    // and LANG=C.UTF-8, then the given "NAME=value" entries on top.
     PtyTerminal(const std::string& program, const std::vector<std::string>& arguments,
                 const std::string& working_directory,
-                const std::vector<std::string>& environment = {});
+                const std::vector<std::string>& environment = {}, TerminalSize size = {});
     ~PtyTerminal();  // kills the program if it still runs
     PtyTerminal(const PtyTerminal&) = delete;
     PtyTerminal& operator=(const PtyTerminal&) = delete;
@@ -36,13 +36,14 @@ public:
     bool wait_for_text(std::string_view text,
                        std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
 
-    // The 25 rows as UTF-8 text, trailing blanks cut.
+    // The rows as UTF-8 text, trailing blanks cut.
     std::vector<std::string> screen_lines();
     std::string screen_text();  // the rows joined by "\n"
     // The character shown in a cell (1-based column and row), as UTF-8.
     std::string cell_text(int column, int row);
     CellColour cell_colour(int column, int row);
     unsigned bells();  // BEL sounds the terminal got
+    TerminalPlace cursor();
     // Every byte the program has written so far, as it came.
     const std::string& output() const { return output_; }
 
@@ -59,6 +60,6 @@ private:
     pid_t child_ = -1;
     int exit_status_ = -1;
     bool exited_ = false;
-    TerminalScreen screen_{&master_, true};
+    TerminalScreen screen_;
     std::string output_;
 };

@@ -106,9 +106,10 @@ void append_utf8(std::string& text, std::uint32_t code_point)
 }
 
 // A blank screen in UTF-8 mode.
-TerminalScreen::TerminalScreen(const int* answers, bool alternate_screen)
+TerminalScreen::TerminalScreen(const int* answers, bool alternate_screen, TerminalSize size)
+    : size_(size)
 {
-    terminal_ = vterm_new(TERMINAL_ROWS, TERMINAL_COLUMNS);
+    terminal_ = vterm_new(size.rows, size.columns);
     vterm_set_utf8(terminal_, 1);
     screen_ = vterm_obtain_screen(terminal_);
     vterm_screen_set_callbacks(screen_, &SCREEN_CALLBACKS, &bells_);
@@ -140,9 +141,9 @@ void TerminalScreen::press(TerminalKey key)
 std::vector<std::string> TerminalScreen::lines()
 {
     std::vector<std::string> rows;
-    for (int row = 1; row <= TERMINAL_ROWS; ++row) {
+    for (int row = 1; row <= size_.rows; ++row) {
         std::string line;
-        for (int column = 1; column <= TERMINAL_COLUMNS; ++column)
+        for (int column = 1; column <= size_.columns; ++column)
             line += cell_text(column, row);
         line.erase(line.find_last_not_of(' ') + 1);
         rows.push_back(line);
@@ -171,6 +172,14 @@ std::string TerminalScreen::cell_text(int column, int row)
         append_utf8(character, cell.chars[i]);
     }
     return character.empty() ? " " : character;
+}
+
+// Where the cursor is.
+TerminalPlace TerminalScreen::cursor()
+{
+    VTermPos position{};
+    vterm_state_get_cursorpos(vterm_obtain_state(terminal_), &position);
+    return {position.col + 1, position.row + 1};
 }
 
 // A cell's colours as PC colour numbers.

@@ -19,6 +19,19 @@ enum class TerminalKey {
     UP, DOWN, LEFT, RIGHT, HOME, END, PAGE_UP, PAGE_DOWN, INSERT, DELETE,
 };
 
+// A terminal's size in rows and columns.
+struct TerminalSize {
+    int rows = 25;
+    int columns = 80;
+};
+
+// A place on a terminal, 1-based.
+struct TerminalPlace {
+    int column = 0;
+    int row = 0;
+    bool operator==(const TerminalPlace&) const = default;
+};
+
 // A cell's colours as PC colour numbers: foreground 0..15, background 0..7
 // (a terminal default counts as light grey on black).
 struct CellColour {
@@ -39,7 +52,7 @@ class TerminalScreen {
 public:
     // The terminal's answers (device attributes, key sequences) go to the
     // descriptor *answers whenever it is not negative.
-    TerminalScreen(const int* answers, bool alternate_screen);
+    TerminalScreen(const int* answers, bool alternate_screen, TerminalSize size = {});
     ~TerminalScreen();
     TerminalScreen(const TerminalScreen&) = delete;
     TerminalScreen& operator=(const TerminalScreen&) = delete;
@@ -48,14 +61,16 @@ public:
     // Sends the sequence of a special key, as the program's modes ask for it.
     void press(TerminalKey key);
 
-    std::vector<std::string> lines();  // the 25 rows, trailing blanks cut
+    std::vector<std::string> lines();  // every row, trailing blanks cut
     std::string text();                // the rows joined by "\n"
     std::string cell_text(int column, int row);  // a blank for an empty cell
     CellColour cell_colour(int column, int row);
     unsigned bells() const { return bells_; }
+    TerminalPlace cursor();
 
 private:
     VTerm* terminal_ = nullptr;
     VTermScreen* screen_ = nullptr;
     unsigned bells_ = 0;
+    TerminalSize size_;
 };
