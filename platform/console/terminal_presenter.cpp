@@ -34,6 +34,7 @@
 #include <fcntl.h>
 #include <langinfo.h>
 #include <poll.h>
+#include <term.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -370,11 +371,24 @@ void close_streams()
     terminal.input = nullptr;
 }
 
+// True when ncurses knows the terminal type; asked without a screen, because
+// newterm leaks the screen it started when the type is unknown.
+bool terminal_type_known()
+{
+    int error = 0;
+    if (setupterm(nullptr, fileno(terminal.output), &error) != OK)
+        return false;
+    del_curterm(cur_term);
+    return true;
+}
+
 // Takes the terminal over with ncurses: its modes, colours, Ctrl-C and keys.
-// False when the terminal type is unusable; the run then stays undrawn.
+// False when the terminal type is unusable.
 bool take_over_terminal()
 {
     choose_utf8_locale();
+    if (!terminal_type_known())
+        return false;
     terminal.screen = newterm(nullptr, terminal.output, terminal.input);
     if (terminal.screen == nullptr)
         return false;
