@@ -94,6 +94,27 @@ constexpr std::array<std::string_view, 3> MONO_EXPLANATION = {
     "`0(Necessary if you are running a monochrome system)",
     "",
 };
+
+constexpr std::array<std::string_view, 9> CALLER_LINE_EXPLANATION = {
+    "`0Device1 - The caller's line behind COM1 on Linux: a",
+    "`0device path (/dev/ttyS0, /dev/pts/7), stdio (the caller",
+    "`0on the door's standard input and output), fd:N (a",
+    "`0socket the BBS hands over) or tcp:HOST:PORT (a BBS",
+    "`0that listens for the door to connect). Enter alone",
+    "`0writes none: COM1 is then /dev/ttyS0.",
+    "`$NOTE: /H on the command line names the caller's line",
+    "`$for one call",
+    "",
+};
+
+constexpr std::array<std::string_view, 6> TELNET_EXPLANATION = {
+    "`0Telnet - Y: a socket line always speaks telnet. N: never,",
+    "`0for a clean 8-bit socket (an SSH caller's, for instance).",
+    "`0Any other key writes nothing: a socket the BBS hands",
+    "`0over then speaks telnet and a connect-back line does",
+    "`0not.",
+    "",
+};
 }  // namespace
 
 extern const std::array<NodeQuestion, 3> NAME_QUESTIONS = {{
@@ -102,7 +123,7 @@ extern const std::array<NodeQuestion, 3> NAME_QUESTIONS = {{
     {"Enter BBS Name", AnswerKind::TEXT, "BBSNAME "},
 }};
 
-extern const std::array<NodePage, 8> NODE_PAGES = {{
+extern const std::array<NodePage, 10> NODE_PAGES = {{
     {BBS_TYPE_EXPLANATION, {"Enter BBS Type", AnswerKind::TEXT, "BBSTYPE "}},
     {COM_PORT_EXPLANATION, {"Enter Comport", AnswerKind::TEXT_IF_GIVEN, "COMPORT "}},
     {FOSSIL_EXPLANATION, {"Fossil? Y/N", AnswerKind::YES_NO, "FOSSIL"}},
@@ -112,4 +133,6 @@ extern const std::array<NodePage, 8> NODE_PAGES = {{
      {"Enter Port Address (With the word port)", AnswerKind::TEXT_IF_GIVEN, ""}},
     {COLOR1_EXPLANATION, {"Color1? Y/N", AnswerKind::YES_NO, "Color1"}},
     {MONO_EXPLANATION, {"Mono? Y/N", AnswerKind::YES_NO, "Mono"}},
+    {CALLER_LINE_EXPLANATION, {"Enter Caller's Line", AnswerKind::TEXT_IF_GIVEN, "DEVICE1 "}},
+    {TELNET_EXPLANATION, {"Telnet? Y/N", AnswerKind::ON_OFF, "TELNET "}},
 }};

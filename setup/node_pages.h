@@ -10,12 +10,14 @@ enum class AnswerKind {
     TEXT,           // a typed line, written always: the key and the answer
     TEXT_IF_GIVEN,  // a typed line, written with the key unless empty
     YES_NO,         // one key; the key alone is written for "Y" or "y"
+    ON_OFF,         // one key; the key and ON for "Y", OFF for "N", else nothing
 };
 
 struct NodeQuestion {
     std::string_view question;
     AnswerKind kind;
-    std::string_view file_text;  // the key with its blank, or the whole line
+    std::string_view file_text;  // the key (with its blank), or empty: the
+                                 // answer is the whole line
 };
 
 struct NodePage {
@@ -25,5 +27,5 @@ struct NodePage {
 
 // Page 1: sysop first and last name and BBS name, one after the other.
 extern const std::array<NodeQuestion, 3> NAME_QUESTIONS;
-// Pages 2 to 9, one question each.
-extern const std::array<NodePage, 8> NODE_PAGES;
+// Pages 2 to 11, one question each.
+extern const std::array<NodePage, 10> NODE_PAGES;

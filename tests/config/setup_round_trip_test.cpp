@@ -37,7 +37,9 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
               "38400\r"        // locked rate
               "PORT3 03E8 15\r"
               "y"              // COLOR1
-              "y");            // MONO
+              "y"              // MONO
+              "/dev/ttyUSB0\r" // caller's line
+              "n");            // TELNET
     ASSERT_TRUE(std::filesystem::exists("rux3.ctl"));
     command_line({"/M3"});
     read_configuration("RUX.CTL");
@@ -54,11 +56,13 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
     EXPECT_EQ(door.port_table[2].irq, 15);
     EXPECT_TRUE(door.dorinfo_color1);
     EXPECT_FALSE(door.local_colour);
+    EXPECT_EQ(comm.devices[0], "/dev/ttyUSB0");
+    EXPECT_EQ(comm.telnet, false);
 }
 
 TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
 {
-    configure("\r\r\r\rlocal\r\rnn\r\rnn");
+    configure("\r\r\r\rlocal\r\rnn\r\rnn\r\r");
     command_line({});
     read_configuration("RUX.CTL");
 
@@ -68,12 +72,14 @@ TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
     EXPECT_EQ(door.locked_baud, 0u);
     EXPECT_EQ(door.port_table, BUILT_IN_PORT_TABLE);
     EXPECT_TRUE(door.local_colour);
+    EXPECT_EQ(comm.devices[0], "");
+    EXPECT_EQ(comm.telnet, std::nullopt);
 }
 
 TEST_F(SetupRoundTrip, EmptyBbsTypeAnswerStopsTheDoor)
 {
     // Enter alone at the BBS type writes "BBSTYPE " with nothing after it.
-    configure("\r\r\r\r\r\rnn\r\rnn");
+    configure("\r\r\r\r\r\rnn\r\rnn\r\r");
     command_line({});
     EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0);
     EXPECT_NE(screen_text().find("ERROR: Invalid parameter\n"), std::string::npos);

@@ -15,8 +15,8 @@ constexpr int SETTINGS_LEFT = 13;
 constexpr int SETTINGS_TOP = 6;
 
 // Enter at every question of the settings: three names, BBS type, com port,
-// FOSSIL, XFOSSIL, locked rate, port line, COLOR1, MONO.
-const std::string ENTER_AT_EVERY_SETTING(11, '\r');
+// FOSSIL, XFOSSIL, locked rate, port line, COLOR1, MONO, caller's line, TELNET.
+const std::string ENTER_AT_EVERY_SETTING(13, '\r');
 constexpr std::string_view LINES_OF_EMPTY_ANSWERS =
     "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\n";
 
@@ -33,11 +33,13 @@ struct NodeAnswers {
     std::string port_line = "\r";
     char color1 = '\r';
     char mono = '\r';
+    std::string caller_line = "\r";
+    char telnet = '\r';
 
     std::string keys() const
     {
         return first_name + last_name + bbs_name + bbs_type + com_port + fossil + xfossil +
-               locked_rate + port_line + color1 + mono;
+               locked_rate + port_line + color1 + mono + caller_line + telnet;
     }
 };
 
@@ -105,11 +107,13 @@ TEST_F(NodeConfig, AnswersAreWrittenAsTypedInTheirOrder)
     answers.port_line = "PORT3 03E8 15\r";
     answers.color1 = 'Y';
     answers.mono = 'y';
+    answers.caller_line = "tcp:127.0.0.1:2323\r";
+    answers.telnet = 'n';
     EXPECT_EQ(configure("1", answers), 0);
     EXPECT_EQ(read_file("rux1.ctl"),
               "SYSOPFIRST john\r\nSYSOPLAST Mc Doe \r\nBBSNAME The Slab BBS\r\nBBSTYPE doorsys\r\n"
               "COMPORT 2\r\nFOSSIL\r\nXFOSSIL\r\nLockBaud 38400\r\nPORT3 03E8 15\r\nColor1\r\n"
-              "Mono\r\n");
+              "Mono\r\nDEVICE1 tcp:127.0.0.1:2323\r\nTELNET OFF\r\n");
 }
 
 TEST_F(NodeConfig, OnlyYesKeysWriteTheYesNoLines)
@@ -131,15 +135,89 @@ TEST_F(NodeConfig, OnlyYesKeysWriteTheYesNoLines)
     }
 }
 
-TEST_F(NodeConfig, ConfiguringANodeAgainReplacesItsFile)
+TEST_F(NodeConfig, TelnetKeyGivesOnOffOrNothing)
 {
-    write_file("rux2.ctl", "STATUS OFF\r\nMAXTIME 10\r\nCOMPORT 4\r\n");
-    NodeAnswers answers;
-    answers.bbs_type = "QUICK\r";
-    EXPECT_EQ(configure("2", answers), 0);
-    EXPECT_EQ(read_file("rux2.ctl"),
-              "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE QUICK\r\n");
+    struct TelnetCase {
+        char key;
+        std::string_view line;
+    };
+    constexpr TelnetCase cases[] = {
+        {'Y', "TELNET ON\r\n"}, {'y', "TELNET ON\r\n"}, {'N', "TELNET OFF\r\n"},
+        {'n', "TELNET OFF\r\n"}, {'\r', ""},               {'x', ""},
+    };
+    for (const TelnetCase& entry : cases) {
+        SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(entry.key));
+        NodeAnswers answers;
+        answers.telnet = entry.key;
+        EXPECT_EQ(configure("6", answers), 0);
+        EXPECT_EQ(read_file("rux6.ctl"),
+                  std::string(LINES_OF_EMPTY_ANSWERS) + std::string(entry.line));
+    }
 }
+
+struct EarlierFileCase {
+    std::string_view name;
+    std::string_view earlier;
+    std::string_view bbs_type;  // typed, with its Enter
+    std::string_view com_port;
+    char fossil;
+    std::string_view port_line;
+    char mono;
+    std::string_view caller_line;
+    char telnet;
+    std::string_view written;
+};
+
+// Configuring a node again keeps every line the questions do not ask for, in
+// its place; an answered key takes the place of its first line.
+const EarlierFileCase EARLIER_FILE_CASES[] = {
+    {"LinesNotAskedForStayInTheirPlace",
+     "; node 2 of the board\r\nBBSTYPE QUICK\r\nDEVICE1 /dev/ttyS1\r\nTELNET OFF\r\n"
+     "MAXTIME 30\r\n",
+     "DOORSYS\r", "\r", '\r', "\r", '\r', "/dev/ttyUSB0\r", 'n',
+     "; node 2 of the board\r\nBBSTYPE DOORSYS\r\nDEVICE1 /dev/ttyUSB0\r\nTELNET OFF\r\n"
+     "MAXTIME 30\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\n"},
+    {"EmptyAnswersTakeTheirKeysOut",
+     "STATUS OFF\r\nMAXTIME 10\r\nCOMPORT 4\r\nDEVICE1 stdio\r\nTELNET ON\r\n", "QUICK\r", "\r",
+     '\r',
+     "\r", '\r', "\r", '\r',
+     "STATUS OFF\r\nMAXTIME 10\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE QUICK\r\n"},
+    {"LaterLinesOfAnAnsweredKeyGo", "COMPORT 1\r\nSTATUS OFF\r\ncomport 2\r\n", "RBBS\r", "3\r",
+     '\r', "\r", '\r', "\r", '\r',
+     "COMPORT 3\r\nSTATUS OFF\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+    {"YesNoKeysInTheirPlace", "FOSSIL\r\nDEVICE2 /dev/ttyS1\r\nMONO\r\n", "RBBS\r", "\r", 'n', "\r",
+     'y', "\r", '\r',
+     "DEVICE2 /dev/ttyS1\r\nMono\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+    {"PortLineReplacesItsOwnPortOnly", "PORT1 03F8 4\r\nPORT3 03E8 5\r\n", "RBBS\r", "\r", '\r',
+     "PORT3 03E8 15\r", '\r', "\r", '\r',
+     "PORT1 03F8 4\r\nPORT3 03E8 15\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+    {"CommentsAndLineFeedsOnly", ";BBSTYPE QUICK\n  ; x\nbbstype wwiv\nMAXTIME 5\n", "PCB15\r",
+     "\r", '\r', "\r", '\r', "\r", '\r',
+     ";BBSTYPE QUICK\r\n  ; x\r\nBBSTYPE PCB15\r\nMAXTIME 5\r\nSYSOPFIRST \r\nSYSOPLAST \r\n"
+     "BBSNAME \r\n"},
+};
+
+class EarlierControlFile : public NodeConfig,
+                           public ::testing::WithParamInterface<EarlierFileCase> {};
+
+TEST_P(EarlierControlFile, KeepsWhatTheQuestionsDoNotAsk)
+{
+    const EarlierFileCase& entry = GetParam();
+    write_file("rux2.ctl", entry.earlier);
+    NodeAnswers answers;
+    answers.bbs_type = entry.bbs_type;
+    answers.com_port = entry.com_port;
+    answers.fossil = entry.fossil;
+    answers.port_line = entry.port_line;
+    answers.mono = entry.mono;
+    answers.caller_line = entry.caller_line;
+    answers.telnet = entry.telnet;
+    EXPECT_EQ(configure("2", answers), 0);
+    EXPECT_EQ(read_file("rux2.ctl"), entry.written);
+}
+
+INSTANTIATE_TEST_SUITE_P(NodeConfig, EarlierControlFile, ::testing::ValuesIn(EARLIER_FILE_CASES),
+                         [](const auto& info) { return std::string(info.param.name); });
 
 // The new file is written beside the old one and moved into place at the
 // end: a Ctrl-C half way leaves the old file whole and nothing beside it.
@@ -188,6 +266,8 @@ TEST_F(NodeConfig, QuestionsTakeTheColourOfTheLineBeforeThem)
         {"Enter Port Address (With the word port)", YELLOW_ON_BLUE},
         {"Color1? Y/N", LIGHT_GREEN_ON_BLUE},
         {"Mono? Y/N", LIGHT_GREEN_ON_BLUE},
+        {"Enter Caller's Line", YELLOW_ON_BLUE},
+        {"Telnet? Y/N", LIGHT_GREEN_ON_BLUE},
     };
     std::deque<ScriptStep> script{{"c\r", {}}};
     for (const PageCase& page : pages) {
@@ -212,7 +292,7 @@ TEST_F(NodeConfig, PagesShowTheirExplanationsInTheirColours)
     EXPECT_EQ(run({{"c\r\r\r\r", {}},
                    {"\r\r", [&] { bbs_type_page = console_screen(); }},
                    {"\r\r\r", [&] { fossil_page = console_screen(); }},
-                   {"\r\r\rq", [&] { port_page = console_screen(); }}}),
+                   {"\r\r\r\r\rq", [&] { port_page = console_screen(); }}}),
               0);
     expect_text(bbs_type_page, SETTINGS_LEFT, SETTINGS_TOP,
                 "BBS Type Specifies the type of bbs software under");

@@ -50,6 +50,10 @@ TEST_F(RuxsetupTerminal, ConfigureNodeWritesItsControlFile)
     terminal.send("n\r\rn");
     ASSERT_TRUE(terminal.wait_for_text("Mono? Y/N")) << terminal.screen_text();
     terminal.send("n");
+    ASSERT_TRUE(terminal.wait_for_text("Enter Caller's Line")) << terminal.screen_text();
+    terminal.send("\r");
+    ASSERT_TRUE(terminal.wait_for_text("Telnet? Y/N")) << terminal.screen_text();
+    terminal.send("\r");
     ASSERT_TRUE(terminal.wait_for_text("[Q] Quit")) << terminal.screen_text();
     terminal.send("q");
     EXPECT_EQ(terminal.wait_for_exit(), 0);
