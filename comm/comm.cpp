@@ -4,7 +4,12 @@
 //
 // With the internal driver every byte waits for CTS and an empty holding
 // register, testing carrier on every pass; the wait gives the host a few
-// milliseconds per pass, since only the host can change either line.
+// milliseconds per pass, since only the host can change either line. The
+// FOSSIL's send waits the same way for room as the driver's status tells.
+// Carrier is tested before every byte with either driver once the port is
+// open (a status read, no system call), so a hang-up ends the run whatever is being sent; CTS low is
+// how a caller who does not take his output shows, so the wait also runs the
+// door core's watch (time limit, sysop's eject).
 #include "comm/comm.h"
 
 #include <array>
@@ -35,6 +40,16 @@ struct CommOperations {
     void (*close)(std::uint8_t port);
 };
 
+// One pass of a wait for the line to take output.
+void wait_for_line(bool carrier)
+{
+    if (!carrier)
+        end_program(NORMAL_TERMINATION);
+    if (comm.output_wait_watch != nullptr)
+        comm.output_wait_watch();
+    host_wait(SEND_WAIT_MS);
+}
+
 // FOSSIL: the INT 14h calls; XFOSSIL uses the driver as the BBS left it.
 void fossil_open(std::uint8_t port)
 {
@@ -54,6 +69,14 @@ void fossil_rate(std::uint32_t rate)
 {
     if (!comm.xfossil)
         fossil_set_rate(rate);
+}
+
+// Waits for room in the FOSSIL's output, then hands it the byte.
+void fossil_send_waiting(std::uint8_t byte)
+{
+    while (comm.comm_open_ok && (!fossil_carrier() || !fossil_output_room()))
+        wait_for_line(fossil_carrier());
+    fossil_send(byte);
 }
 
 // De-initialises the FOSSIL.
@@ -78,11 +101,10 @@ void internal_rate(std::uint32_t rate)
 // Waits for CTS and an empty holding register; carrier loss ends the run.
 void internal_send(std::uint8_t byte)
 {
-    while (uart_cts_low(comm.comm_port) || uart_transmitter_busy(comm.comm_port)) {
-        if (!uart_carrier(comm.comm_port))
-            end_program(NORMAL_TERMINATION);
-        host_wait(SEND_WAIT_MS);
-    }
+    if (comm.comm_open_ok && !uart_carrier(comm.comm_port))
+        end_program(NORMAL_TERMINATION);
+    while (uart_cts_low(comm.comm_port) || uart_transmitter_busy(comm.comm_port))
+        wait_for_line(uart_carrier(comm.comm_port));
     uart_write_wait(comm.comm_port, byte);
 }
 
@@ -117,7 +139,7 @@ void internal_purge()
 }
 
 constexpr std::array<CommOperations, 2> DRIVERS = {{
-    {fossil_open, fossil_rate, fossil_send, fossil_receive, fossil_char_waiting, fossil_carrier,
+    {fossil_open, fossil_rate, fossil_send_waiting, fossil_receive, fossil_char_waiting, fossil_carrier,
      fossil_flush_output, fossil_purge_output, fossil_close},
     {internal_open, internal_rate, internal_send, internal_receive, internal_char_waiting,
      internal_carrier, internal_drain, internal_purge, uart_close},

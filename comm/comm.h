@@ -35,6 +35,12 @@ struct CommState {
     // connect-back line does not: the BBS that listens has decoded the
     // caller's telnet already.
     std::optional<bool> telnet;
+    // Seconds that output to the caller may make no progress before the
+    // line counts as lost (control-file key STALLTIME).
+    std::uint32_t stall_seconds = 300;
+    // Runs on every pass of a wait for the line to take output (the door
+    // core's watch of the time limit and the sysop's keys); none by default.
+    void (*output_wait_watch)() = nullptr;
 };
 
 extern CommState comm;
@@ -45,6 +51,7 @@ void comm_set_port_table(const PortTable& table);
 void comm_select_driver(CommDriver driver);
 void comm_open(std::uint8_t port);
 void comm_set_rate(std::uint32_t rate);
+// Waits while the line cannot take the byte; carrier loss ends the run.
 void comm_send_char(std::uint8_t byte);
 std::uint8_t comm_receive_char();
 bool comm_char_waiting();

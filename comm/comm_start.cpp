@@ -61,6 +61,9 @@ void comm_start()
     if (door.local_mode)
         return;
     wire_com_ports();
+    host_lines_set_stall_limit(comm.stall_seconds);
+    if (door.use_fossil && !comm.xfossil)
+        com_ports_lock_rate(door.port_number, door.locked_baud);
     comm_set_port_table(door.port_table);
     comm_select_driver(door.use_fossil ? FOSSIL : INTERNAL);
     comm_open(door.port_number);

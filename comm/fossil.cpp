@@ -22,6 +22,7 @@ constexpr std::uint8_t FOSSIL_PURGE_OUTPUT = 0x09;
 constexpr std::uint8_t FOSSIL_PURGE_INPUT = 0x0A;
 constexpr std::uint16_t FOSSIL_SIGNATURE = 0x1954;
 constexpr std::uint8_t STATUS_INPUT_WAITING = 0x01;  // in AH
+constexpr std::uint8_t STATUS_OUTPUT_ROOM = 0x20;    // in AH
 constexpr std::uint8_t STATUS_CARRIER_DETECT = 0x80; // in AL
 constexpr std::uint8_t EIGHT_NONE_ONE = 0x03;
 
@@ -99,6 +100,12 @@ bool fossil_char_waiting()
 bool fossil_carrier()
 {
     return (fossil_call(FOSSIL_STATUS).al() & STATUS_CARRIER_DETECT) != 0;
+}
+
+// 03h: room in the output buffer.
+bool fossil_output_room()
+{
+    return (fossil_call(FOSSIL_STATUS).ah() & STATUS_OUTPUT_ROOM) != 0;
 }
 
 // 04h: true only when the driver answers with its signature.

@@ -9,6 +9,8 @@ void fossil_send(std::uint8_t byte);
 std::uint8_t fossil_receive();
 bool fossil_char_waiting();
 bool fossil_carrier();
+// 03h: the driver's output buffer has room for a byte.
+bool fossil_output_room();
 bool fossil_init();
 void fossil_deinit();
 void fossil_flush_output();

@@ -146,6 +146,15 @@ void set_utf8(const SettingLine& line)
     door.utf8_choice = *choice;
 }
 
+// STALLTIME: seconds that output may make no progress before the caller
+// counts as gone; 0 or a malformed number keeps the default.
+void set_stall_time(const SettingLine& line)
+{
+    std::int32_t seconds = text_to_number(line.value);
+    if (seconds > 0)
+        comm.stall_seconds = static_cast<std::uint32_t>(seconds);
+}
+
 // PORTn: base address in hexadecimal without a prefix, IRQ in decimal.
 template <std::size_t INDEX>
 void set_port_entry(const SettingLine& line)
@@ -215,6 +224,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"TELNET", set_telnet},
     {"UTF8", set_utf8},
     {"HTMLWALL", set_html_wall},
+    {"STALLTIME", set_stall_time},
 };
 
 struct CommandSwitch {
@@ -288,6 +298,7 @@ void set_defaults()
     door.pause_code = "@PAUSE@";
     door.utf8_choice = UTF8_DETECT;
     comm.telnet.reset();
+    comm.stall_seconds = CommState{}.stall_seconds;
 }
 
 // One parameter, applied when it is a switch of the table; the switch

@@ -22,6 +22,7 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
+#include "doorcore/output_wait_watch.h"
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
 #include "platform/process/process.h"
@@ -118,6 +119,7 @@ void door_start(std::string_view control_file_name)
     door.normal_back = NORMAL_BACK;
     record_start_time();
     read_drop_file();
+    comm.output_wait_watch = watch_while_output_waits;
     if (!door.local_mode)
         comm_start();
     door.caller_utf8 = !door.local_mode && door.utf8_choice == UTF8_ON;

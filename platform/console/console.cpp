@@ -443,6 +443,23 @@ void console_push_extended_key(std::uint8_t scan_code)
     console_push_key(scan_code);
 }
 
+// Takes an extended key from the head of the buffer.
+bool console_take_extended_key(std::uint8_t& scan_code)
+{
+    if (console.keyboard.size() < 2 || console.keyboard.front() != EXTENDED_KEY)
+        return false;
+    console.keyboard.pop_front();
+    scan_code = console.keyboard.front();
+    console.keyboard.pop_front();
+    return true;
+}
+
+// A pending Ctrl-Break, acted on.
+void console_notice_break()
+{
+    notice_break();
+}
+
 // Marks a Ctrl-Break; safe in a signal handler.
 void console_request_break()
 {

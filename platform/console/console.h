@@ -125,6 +125,9 @@ bool console_key_waiting();        // never waits, no system call
 std::uint8_t console_read_key();   // waits, without echo
 // Echoed line input: Backspace erases, Enter ends; at most 126 characters.
 std::string console_read_line();
+// When the next key is an extended one, takes it (0 and its code) and gives
+// its scan code; otherwise takes nothing. Never waits.
+bool console_take_extended_key(std::uint8_t& scan_code);
 // Puts keys into the keyboard buffer (presenters and tests).
 void console_push_key(std::uint8_t key);
 void console_push_keys(std::string_view keys);
@@ -133,6 +136,9 @@ void console_push_extended_key(std::uint8_t scan_code);
 // Ctrl-Break: noticed at the next key read or write, which writes "^C" and a
 // line end and ends the program with exit code 255.
 void console_request_break();
+// Acts on a pending Ctrl-Break now, for a program that neither reads keys
+// nor writes for a while.
+void console_notice_break();
 
 // For a console that passes its keys on to another program (the watch's
 // attach side): takes a pending Ctrl-Break without acting on it, takes every

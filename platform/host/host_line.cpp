@@ -2,9 +2,24 @@
 //
 // Deliberate choices:
 // - Every descriptor is switched to non-blocking (and put back at close), so
-//   that a full line makes the sender wait in poll(2) for room while still
-//   taking in the caller's input; a line never deadlocks against a caller
-//   who is himself waiting to send.
+//   that a write never blocks: a line never deadlocks against a caller who is
+//   himself waiting to send.
+// - The door runs at most a few KB ahead of the caller, as a real line with
+//   flow control would: output is written in small blocks, and once a block
+//   finds the line full (the kernel refuses it, or its own queue counter,
+//   TIOCOUTQ on a serial device or the unsent bytes of a TCP socket, is at
+//   the limit) CTS drops until the line takes bytes again. The sender waits
+//   for CTS in the one host wait, so the keyboard, the screen, the clock and
+//   the hang-up signals go on meanwhile. A pseudo-terminal, a pipe and a
+//   local socket have no such counter: there the kernel's own buffer is the
+//   limit.
+// - Every block written is also a look at the caller's input (one read), so
+//   a key typed during a long display reaches the door within a block.
+// - Output that moves no byte for the stall limit (five minutes unless the
+//   control file says otherwise) is a lost carrier; so is a vanished TCP
+//   peer, found by keep-alive and TCP_USER_TIMEOUT within about two
+//   minutes. At close, what is left goes out while the caller takes it and
+//   is dropped after half a second without progress.
 // - A device path is opened with CLOCAL, so that opening and reading never
 //   depend on DCD; carrier then comes from TIOCMGET where the device has
 //   modem lines. A pseudo-terminal or a socket has none: carrier holds until
@@ -21,11 +36,16 @@
 //   CR LF goes out as it is; its modes are put back at close, which every
 //   end of the run reaches through the exit handlers, hang-up signals
 //   included.
-// - A noted hang-up signal is a hang-up of every line at the next wait, and
-//   stops a sender that waits for room at once.
+// - A noted hang-up signal drops every line's carrier at once (a flag, no
+//   system call), and output from then on is dropped.
+// - A serial device the door opened is closed without HUPCL, so closing it
+//   leaves DTR and the modem as the BBS handed them over.
 #include "platform/host/host_line.h"
 
 #include <fcntl.h>
+#include <linux/sockios.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -37,6 +57,7 @@
 #include <array>
 #include <cctype>
 #include <cerrno>
+#include <chrono>
 #include <csignal>
 #include <cstring>
 #include <deque>
@@ -50,8 +71,18 @@
 
 namespace {
 
-constexpr std::size_t OUTPUT_BLOCK_SIZE = 16384;
+using Clock = std::chrono::steady_clock;
+
+constexpr std::size_t OUTPUT_BLOCK_SIZE = 1024;
+constexpr int RUN_AHEAD_LIMIT = 2048;
+constexpr std::size_t OUTPUT_HOLD_LIMIT = 65536;  // a sender that ignores CTS waits here
 constexpr std::size_t INPUT_CAPACITY = 65536;
+constexpr auto CLOSING_STALL_LIMIT = std::chrono::milliseconds(500);
+constexpr unsigned STALL_WAIT_MS = 20;
+constexpr int KEEP_ALIVE_IDLE_SECONDS = 60;
+constexpr int KEEP_ALIVE_INTERVAL_SECONDS = 10;
+constexpr int KEEP_ALIVE_PROBES = 6;
+constexpr unsigned TCP_USER_TIMEOUT_MS = 120000;
 constexpr std::size_t READ_CHUNK_SIZE = 4096;
 constexpr int NO_ID = -1;
 constexpr std::string_view STDIO_DEVICE = "stdio";
@@ -63,7 +94,7 @@ struct LineRate {
     speed_t speed;
 };
 
-// Rates a tty can be given; a rate between two rows gets the lower one.
+// Rates a tty can be given; a rate between two rows gets the higher one.
 constexpr std::array<LineRate, 10> LINE_RATES = {{
     {300, B300},
     {600, B600},
@@ -77,14 +108,44 @@ constexpr std::array<LineRate, 10> LINE_RATES = {{
     {115200, B115200},
 }};
 
-// The tty speed for a rate.
+// The tty speed for a rate: the nearest at or above it, the fastest above all.
 speed_t speed_for(std::uint32_t bits_per_second)
 {
-    speed_t speed = LINE_RATES.front().speed;
     for (const LineRate& rate : LINE_RATES)
-        if (rate.bits_per_second <= bits_per_second)
-            speed = rate.speed;
-    return speed;
+        if (rate.bits_per_second >= bits_per_second)
+            return rate.speed;
+    return LINE_RATES.back().speed;
+}
+
+// How long output may make no progress before the line counts as lost.
+Clock::duration stall_limit = std::chrono::minutes(5);
+
+// What tells how much of the output the kernel still holds for the caller.
+enum class QueueCounter { NONE, SERIAL_QUEUE, TCP_UNSENT };
+
+// A connected TCP socket (not a local one).
+bool is_tcp_socket(int fd)
+{
+    sockaddr_storage address{};
+    socklen_t length = sizeof address;
+    return getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0 &&
+           (address.ss_family == AF_INET || address.ss_family == AF_INET6);
+}
+
+// Keep-alive and a user time-out, so a vanished peer is a lost carrier within
+// about two minutes; POLLOUT only once the unsent bytes are below the limit;
+// no Nagle delay, since the line writes whole blocks already and a held back
+// block would hold the door back with it.
+void watch_tcp_peer(int fd)
+{
+    int on = 1;
+    setsockopt(fd, SOL_SOCKET, SO_KEEPALIVE, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &on, sizeof on);
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPIDLE, &KEEP_ALIVE_IDLE_SECONDS, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KEEP_ALIVE_INTERVAL_SECONDS, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KEEP_ALIVE_PROBES, sizeof(int));
+    setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &TCP_USER_TIMEOUT_MS, sizeof(unsigned));
+    setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &RUN_AHEAD_LIMIT, sizeof(int));
 }
 
 // A descriptor's own state, to be put back at close.
@@ -134,13 +195,13 @@ public:
     FdHostLine& operator=(const FdHostLine&) = delete;
 
     void send(std::uint8_t byte) override;
-    void flush() override { write_out(); }
-    void purge_output() override { output_.clear(); }
+    void flush() override { write_out(CLOSING_STALL_LIMIT); }
+    void purge_output() override;
     bool input_waiting() const override { return !input_.empty(); }
     std::uint8_t take_input() override;
     void purge_input() override { input_.clear(); }
-    bool carrier() const override { return !gone_ && data_carrier_detect_; }
-    bool clear_to_send() const override { return clear_to_send_; }
+    bool carrier() const override { return !gone_ && data_carrier_detect_ && !hang_up_noted(); }
+    bool clear_to_send() const override { return clear_to_send_ && !held_; }
     void set_rate(std::uint32_t bits_per_second) override;
 
 private:
@@ -149,13 +210,18 @@ private:
     void take_in(const std::uint8_t* bytes, std::size_t count);
     void tell_listener();
     void hang_up();
-    void write_out();
-    void wait_writable();
+    bool write_available();
+    void write_out(Clock::duration limit);
+    bool kernel_queue_full() const;
+    void follow_room(bool line_full, bool queue_full);
+    bool stalled(Clock::duration limit) const;
     ssize_t write_some(const std::uint8_t* bytes, std::size_t count);
     void before_wait();
     void refresh_modem_lines();
     void watch_input();
     void stop_watching_input();
+    void watch_output();
+    void stop_watching_output();
 
     int read_fd_;
     int write_fd_;
@@ -165,12 +231,17 @@ private:
     bool gone_ = false;
     bool data_carrier_detect_ = true;
     bool clear_to_send_ = true;
-    bool carrier_told_ = true;  // as the listener last heard it
+    bool held_ = false;          // the line is full: CTS shown low
+    bool carrier_told_ = true;   // as the listener last heard it
+    bool ready_told_ = true;
+    QueueCounter queue_counter_ = QueueCounter::NONE;
+    Clock::time_point last_progress_ = Clock::now();
     std::vector<SavedDescriptor> saved_;
     std::vector<std::uint8_t> output_;
     std::deque<std::uint8_t> input_;
     std::unique_ptr<TelnetProtocol> telnet_;
     int input_id_ = NO_ID;
+    int output_id_ = NO_ID;
     int flusher_id_ = NO_ID;
 };
 
@@ -188,6 +259,12 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     socket_ = fstat(write_fd_, &status) == 0 && S_ISSOCK(status.st_mode);
     int modem_bits = 0;
     modem_lines_ = ioctl(read_fd_, TIOCMGET, &modem_bits) == 0;
+    if (modem_lines_)
+        queue_counter_ = QueueCounter::SERIAL_QUEUE;
+    if (socket_ && is_tcp_socket(write_fd_)) {
+        queue_counter_ = QueueCounter::TCP_UNSENT;
+        watch_tcp_peer(write_fd_);
+    }
     refresh_modem_lines();
     carrier_told_ = carrier();
     output_.reserve(OUTPUT_BLOCK_SIZE);
@@ -197,16 +274,22 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     watch_input();
 }
 
-// Writes out what is left and gives the descriptors back as they were.
+// Writes out what the caller still takes and gives the descriptors back as
+// they were; a device the door closes keeps DTR up.
 FdHostLine::~FdHostLine()
 {
-    write_out();
     stop_watching_input();
+    write_out(CLOSING_STALL_LIMIT);
+    stop_watching_output();
     host_wait_remove_flusher(flusher_id_);
     // Newest first: stdin and stdout may share one description.
     for (auto saved = saved_.rbegin(); saved != saved_.rend(); ++saved) {
-        if (saved->tty)
-            tcsetattr(saved->fd, TCSANOW, &saved->mode);
+        if (saved->tty) {
+            termios mode = saved->mode;
+            if (owns_descriptors_)
+                mode.c_cflag &= ~HUPCL;
+            tcsetattr(saved->fd, TCSANOW, &mode);
+        }
         fcntl(saved->fd, F_SETFL, saved->flags);
     }
     if (owns_descriptors_) {
@@ -225,8 +308,10 @@ void FdHostLine::prepare(int fd, bool local_line)
     if (saved.tty && tcgetattr(fd, &saved.mode) == 0) {
         termios raw = saved.mode;
         cfmakeraw(&raw);
-        if (local_line)
+        if (local_line) {
             raw.c_cflag |= CLOCAL | CREAD;
+            raw.c_cflag &= ~HUPCL;
+        }
         tcsetattr(fd, TCSANOW, &raw);
     } else {
         saved.tty = false;
@@ -234,17 +319,30 @@ void FdHostLine::prepare(int fd, bool local_line)
     saved_.push_back(saved);
 }
 
-// Gathers one byte; a full block goes out at once.
+// Gathers one byte; a full block goes out as far as the line takes it. A
+// line that has gone (or been hung up by a signal) drops it.
 void FdHostLine::send(std::uint8_t byte)
 {
-    if (gone_)
+    if (gone_ || hang_up_noted())
         return;
     if (telnet_)
         telnet_->send(byte);
     else
         output_.push_back(byte);
-    if (output_.size() >= OUTPUT_BLOCK_SIZE)
-        write_out();
+    if (output_.size() < OUTPUT_BLOCK_SIZE)
+        return;
+    write_available();
+    if (output_.size() >= OUTPUT_HOLD_LIMIT)
+        write_out(stall_limit);
+}
+
+// Discards what is gathered, and on a tty what the kernel still holds.
+void FdHostLine::purge_output()
+{
+    output_.clear();
+    if (!socket_ && isatty(write_fd_) == 1)
+        tcflush(write_fd_, TCOFLUSH);
+    follow_room(false, false);
 }
 
 // The next byte taken from the host; the host is watched again once there
@@ -304,6 +402,7 @@ void FdHostLine::take_in(const std::uint8_t* bytes, std::size_t count)
 void FdHostLine::tell_listener()
 {
     carrier_told_ = carrier();
+    ready_told_ = clear_to_send();
     notify();
 }
 
@@ -312,29 +411,81 @@ void FdHostLine::hang_up()
 {
     gone_ = true;
     output_.clear();
+    held_ = false;
     stop_watching_input();
+    stop_watching_output();
 }
 
-// Writes every gathered byte, waiting on the host while the line is full.
-void FdHostLine::write_out()
+// Writes what the line takes now, without waiting, and looks at the input;
+// answers whether everything has gone out.
+bool FdHostLine::write_available()
 {
     std::size_t done = 0;
-    while (!gone_ && done < output_.size()) {
-        if (hang_up_noted()) {
-            hang_up();
+    bool line_full = false;
+    bool queue_full = false;
+    while (!gone_ && done < output_.size() && !line_full && !queue_full) {
+        queue_full = kernel_queue_full();
+        if (queue_full)
             break;
-        }
         ssize_t count = write_some(output_.data() + done, output_.size() - done);
         if (count > 0)
             done += static_cast<std::size_t>(count);
-        else if (count < 0 && errno == EINTR)
-            continue;
         else if (count < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
-            wait_writable();
-        else
+            line_full = true;
+        else if (count == 0 || errno != EINTR)
             hang_up();
     }
-    output_.clear();
+    if (gone_)
+        return true;
+    output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(done));
+    if (done > 0 || output_.empty())
+        last_progress_ = Clock::now();
+    follow_room(line_full, queue_full);
+    if (input_id_ != NO_ID)
+        read_available();
+    return output_.empty();
+}
+
+// Writes every gathered byte, waiting on the host while the line is full;
+// output that moves nothing for the limit counts as a lost carrier.
+void FdHostLine::write_out(Clock::duration limit)
+{
+    while (!gone_ && !write_available()) {
+        if (hang_up_noted() || stalled(limit)) {
+            hang_up();
+            break;
+        }
+        host_wait(STALL_WAIT_MS);
+    }
+}
+
+// The kernel holds as much for the caller as the door may run ahead.
+bool FdHostLine::kernel_queue_full() const
+{
+    int queued = 0;
+    if (queue_counter_ == QueueCounter::SERIAL_QUEUE)
+        ioctl(write_fd_, TIOCOUTQ, &queued);
+    else if (queue_counter_ == QueueCounter::TCP_UNSENT)
+        ioctl(write_fd_, SIOCOUTQNSD, &queued);
+    return queued >= RUN_AHEAD_LIMIT;
+}
+
+// CTS follows whether a whole block waits for room; the host wait watches for
+// room where the kernel tells it (a full line, or a TCP socket's unsent bytes).
+void FdHostLine::follow_room(bool line_full, bool queue_full)
+{
+    held_ = (line_full || queue_full) && output_.size() >= OUTPUT_BLOCK_SIZE;
+    bool room_is_told = line_full || (queue_full && queue_counter_ == QueueCounter::TCP_UNSENT);
+    if (room_is_told && !output_.empty())
+        watch_output();
+    else
+        stop_watching_output();
+}
+
+// Output has waited for room longer than the limit.
+bool FdHostLine::stalled(Clock::duration limit) const
+{
+    return !output_.empty() && Clock::now() - last_progress_ > limit;
 }
 
 // One write; a socket never raises SIGPIPE.
@@ -345,31 +496,18 @@ ssize_t FdHostLine::write_some(const std::uint8_t* bytes, std::size_t count)
     return write(write_fd_, bytes, count);
 }
 
-// Blocks until the line takes bytes again, taking in input meanwhile; a
-// hang-up signal ends the wait.
-void FdHostLine::wait_writable()
-{
-    int input_fd = input_id_ != NO_ID ? read_fd_ : -1;
-    std::array<pollfd, 3> watched = {{{write_fd_, POLLOUT, 0},
-                                      {input_fd, POLLIN, 0},
-                                      {hang_up_wake_descriptor(), POLLIN, 0}}};
-    if (poll(watched.data(), watched.size(), -1) <= 0)
-        return;
-    if (watched[1].revents != 0)
-        read_available();
-}
-
 // Before every host wait: a hang-up signal hangs the line up, gathered
-// output goes out, modem lines are read; the listener hears of any change,
-// also of a hang-up found while writing.
+// output goes out as far as the line takes it, a stalled line is lost, modem
+// lines are read; the listener hears of any change, also of a hang-up found
+// while writing.
 void FdHostLine::before_wait()
 {
     if (hang_up_noted() && !gone_)
         hang_up();
-    write_out();
-    bool was_ready = clear_to_send_;
+    if (!gone_ && !write_available() && stalled(stall_limit))
+        hang_up();
     refresh_modem_lines();
-    if (carrier() != carrier_told_ || clear_to_send_ != was_ready)
+    if (carrier() != carrier_told_ || clear_to_send() != ready_told_)
         tell_listener();
 }
 
@@ -396,6 +534,27 @@ void FdHostLine::stop_watching_input()
         return;
     host_wait_remove_input(input_id_);
     input_id_ = NO_ID;
+}
+
+// The host wait writes out what waits as soon as the line has room.
+void FdHostLine::watch_output()
+{
+    if (output_id_ == NO_ID)
+        output_id_ = host_wait_add_output(write_fd_, [this] {
+            bool was_ready = clear_to_send();
+            write_available();
+            if (clear_to_send() != was_ready || !carrier())
+                tell_listener();
+        });
+}
+
+// The host wait no longer watches for room.
+void FdHostLine::stop_watching_output()
+{
+    if (output_id_ == NO_ID)
+        return;
+    host_wait_remove_input(output_id_);
+    output_id_ = NO_ID;
 }
 
 // Lower-cased copy, for the keywords.
@@ -481,4 +640,10 @@ std::unique_ptr<HostLine> open_host_line(const std::string& device, SocketMode s
 bool host_lines_open()
 {
     return open_lines > 0;
+}
+
+// How long output may stand still before the line counts as lost.
+void host_lines_set_stall_limit(std::uint32_t seconds)
+{
+    stall_limit = std::chrono::seconds(seconds);
 }

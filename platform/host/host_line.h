@@ -7,7 +7,8 @@
 // socket or a tty) or "tcp:HOST:PORT" (a connection the door makes to a BBS
 // that listens for it). A socket speaks telnet unless the BBS hands a clean
 // 8-bit one; the UART and the FOSSIL see only data bytes. Output is gathered
-// and written in blocks, and written out before every host wait; input is
+// and written in small blocks, also before every host wait, and CTS drops
+// while the line cannot take more (a few KB ahead of the caller); input is
 // read only while the program waits on the host (host_wait) and is kept on
 // the host side until the UART's receiver or the FOSSIL takes it, so no byte
 // is lost and the door's polling costs no system call. Once the other side has
@@ -26,10 +27,10 @@ class HostLine {
 public:
     virtual ~HostLine() = default;
 
-    // Gathers a byte for the other side; a full block is written at once,
-    // waiting on the host while the line cannot take it.
+    // Gathers a byte for the other side; a full block is written as far as
+    // the line takes it. Senders wait for clear_to_send between bytes.
     virtual void send(std::uint8_t byte) = 0;
-    // Writes out what is gathered.
+    // Writes out what is gathered, while the other side takes it.
     virtual void flush() = 0;
     // Discards what is gathered and not yet written.
     virtual void purge_output() = 0;
@@ -70,3 +71,7 @@ std::unique_ptr<HostLine> open_host_line(const std::string& device, SocketMode s
 
 // Whether any line opened by open_host_line is open now.
 bool host_lines_open();
+
+// Output to a line that moves no byte for this long counts as a lost
+// carrier (five minutes unless set).
+void host_lines_set_stall_limit(std::uint32_t seconds);

@@ -17,6 +17,7 @@ namespace {
 struct HostInput {
     int id;
     int fd;
+    short events;  // POLLIN for an input, POLLOUT for an output
     std::function<void()> on_readable;
 };
 
@@ -48,7 +49,7 @@ void poll_inputs(std::uint64_t max_us)
     std::vector<pollfd> watched;
     watched.reserve(inputs.size());
     for (const HostInput& input : inputs)
-        watched.push_back({input.fd, POLLIN, 0});
+        watched.push_back({input.fd, input.events, 0});
     timespec timeout{static_cast<time_t>(max_us / MICROSECONDS_PER_SECOND),
                      static_cast<long>(max_us % MICROSECONDS_PER_SECOND * NANOSECONDS_PER_MICROSECOND)};
     int ready = ppoll(watched.data(), watched.size(), &timeout, nullptr);
@@ -67,7 +68,14 @@ void poll_inputs(std::uint64_t max_us)
 // Registers an input to watch while waiting.
 int host_wait_add_input(int fd, std::function<void()> on_readable)
 {
-    inputs.push_back({next_id, fd, std::move(on_readable)});
+    inputs.push_back({next_id, fd, POLLIN, std::move(on_readable)});
+    return next_id++;
+}
+
+// Registers an output to watch for room while waiting.
+int host_wait_add_output(int fd, std::function<void()> on_writable)
+{
+    inputs.push_back({next_id, fd, POLLOUT, std::move(on_writable)});
     return next_id++;
 }
 

@@ -18,6 +18,9 @@
 // Answers an id for host_wait_remove_input.
 int host_wait_add_input(int fd, std::function<void()> on_readable);
 void host_wait_remove_input(int id);
+// Watches fd for room to write while waiting; on_writable runs when it has
+// some (or hung up). Removed with host_wait_remove_input.
+int host_wait_add_output(int fd, std::function<void()> on_writable);
 
 // Output gathered for the host; every flusher runs before any wait.
 int host_wait_add_flusher(std::function<void()> flush);

@@ -30,6 +30,7 @@ struct ComPort {
     std::unique_ptr<HostLine> line;
     LineState state = LineState::UNTRIED;
     LineOwner owner = LineOwner::NONE;
+    std::uint32_t locked_rate = 0;
 };
 
 struct StandardPort {
@@ -241,14 +242,16 @@ void pc_reset()
     port_bus_reset();
 }
 
-// Every line flushed and closed; an open one leaves its stand-in behind.
+// Every line flushed and closed; an open one leaves its stand-in behind, and
+// so does one that could not be opened, which is never tried again.
 void com_ports_release()
 {
     for (ComPort& port : com_ports) {
         bool was_open = port.state == LineState::OPEN;
         bool carrier = was_open && port.line->carrier();
+        bool tried = was_open || port.state == LineState::FAILED;
         close_line(port);
-        if (was_open) {
+        if (tried) {
             port.line = std::make_unique<ReleasedLine>(carrier);
             port.state = LineState::RELEASED;
         }
@@ -294,6 +297,19 @@ HostLine* com_ports_fossil_line(int com_number)
     line->set_listener({});
     update_irq(port.irq);
     return line;
+}
+
+// The FOSSIL's locked rate for COM n.
+void com_ports_lock_rate(int com_number, std::uint32_t bits_per_second)
+{
+    if (valid_com_number(com_number))
+        com_ports[com_number - 1].locked_rate = bits_per_second;
+}
+
+// The locked rate of COM n, 0 when none.
+std::uint32_t com_ports_locked_rate(int com_number)
+{
+    return valid_com_number(com_number) ? com_ports[com_number - 1].locked_rate : 0;
 }
 
 // A test's line in COM n.

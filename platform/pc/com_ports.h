@@ -40,6 +40,11 @@ void com_ports_release();
 std::optional<std::uint8_t> com_ports_read(std::uint16_t port);
 bool com_ports_write(std::uint16_t port, std::uint8_t value);
 
+// A FOSSIL driver loaded with a locked rate for COM n (0: none) keeps the
+// line at that rate whatever the door asks; com_ports_reset clears it.
+void com_ports_lock_rate(int com_number, std::uint32_t bits_per_second);
+std::uint32_t com_ports_locked_rate(int com_number);
+
 // The line of COM n for the FOSSIL (the UART lets go of it), or null when it
 // cannot be opened.
 HostLine* com_ports_fossil_line(int com_number);

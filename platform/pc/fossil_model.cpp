@@ -3,7 +3,8 @@
 // writes blocks and waits on the host when the caller is slow. Deliberate
 // choices: the receive call (02h) waits only while carrier holds, so it can
 // never hang on a caller who has gone; de-initialisation (05h) sends what is
-// gathered and leaves DTR and the line as they are, as FOSSILs do.
+// gathered and leaves DTR and the line as they are, as FOSSILs do; a rate
+// locked in the driver (the BBS's locked rate) is never changed by 00h.
 #include "platform/pc/fossil_model.h"
 
 #include <array>
@@ -19,6 +20,7 @@ constexpr std::uint8_t FOSSIL_REVISION = 5;
 constexpr std::uint8_t FOSSIL_HIGHEST_FUNCTION = 0x0A;
 constexpr std::uint16_t BIOS_TIMED_OUT = 0x8000;
 constexpr unsigned RECEIVE_WAIT_MS = 5;
+constexpr unsigned TRANSMIT_WAIT_MS = 5;
 
 // Status word: line status in AH, modem status in AL.
 constexpr std::uint8_t STATUS_INPUT_WAITING = 0x01;
@@ -34,10 +36,11 @@ constexpr int RATE_CODE_SHIFT = 5;
 constexpr std::array<std::uint32_t, 8> RATES_BY_CODE = {19200, 38400, 300, 600,
                                                          1200,  2400,  4800, 9600};
 
-// The status of function 03h, from what the host line has already seen.
+// The status of function 03h, from what the host line has already seen:
+// output room while the line is clear to send.
 std::uint16_t status_word(const HostLine& line)
 {
-    std::uint8_t line_status = STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY;
+    std::uint8_t line_status = line.clear_to_send() ? STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY : 0;
     if (line.input_waiting())
         line_status |= STATUS_INPUT_WAITING;
     std::uint8_t modem_status = STATUS_ALWAYS_SET | STATUS_DATA_SET_READY;
@@ -48,16 +51,20 @@ std::uint16_t status_word(const HostLine& line)
     return Registers::word(line_status, modem_status);
 }
 
-// 00h: the rate from its code; the framing bits do not matter to a host line.
+// 00h: the rate from its code; the framing bits do not matter to a host
+// line. A port with a locked rate keeps it, whatever is asked.
 void set_rate(HostLine& line, Registers& registers)
 {
-    line.set_rate(RATES_BY_CODE[registers.al() >> RATE_CODE_SHIFT]);
+    std::uint32_t locked = com_ports_locked_rate(registers.dx + 1);
+    line.set_rate(locked != 0 ? locked : RATES_BY_CODE[registers.al() >> RATE_CODE_SHIFT]);
     registers.ax = status_word(line);
 }
 
-// 01h: transmit, waiting for room.
+// 01h: transmit, waiting for room while carrier holds.
 void transmit(HostLine& line, Registers& registers)
 {
+    while (!line.clear_to_send() && line.carrier())
+        host_wait(TRANSMIT_WAIT_MS);
     line.send(registers.al());
     registers.ax = status_word(line);
 }

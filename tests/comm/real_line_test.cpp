@@ -12,6 +12,7 @@
 
 #include "comm/comm.h"
 #include "platform/host/host_wait.h"
+#include "platform/process/process.h"
 #include "tests/comm/comm_fixture.h"
 
 namespace {
@@ -137,9 +138,13 @@ TEST_P(RealLineTest, CarrierIsLostWhenTheCallerHangsUp)
 {
     hang_up();
     EXPECT_FALSE(comm_carrier());
-    // Output to a caller who has gone is dropped, and draining does not wait.
-    for (int i = 0; i < 100000; ++i)
+    // The next byte sent ends the run; draining does not wait.
+    try {
         comm_send_char('x');
+        ADD_FAILURE() << "a send after the hang-up went on";
+    } catch (const ProgramEnd& end) {
+        EXPECT_EQ(end.code(), 0);
+    }
     comm_drain_output();
     host_flush();
     EXPECT_FALSE(comm_carrier());
