@@ -85,9 +85,11 @@ ChosenFile choose_file(std::string_view file_name)
     return {};
 }
 
-enum class PromptAnswer { CONTINUE, STOP, NON_STOP };
+enum class PromptAnswer { CONTINUE, STOP, NON_STOP, BREAK_OFF };
 
-// The page prompt: shown, answered, and taken back off the line.
+// The page prompt: shown, answered, and taken back off the line. Ctrl-K or
+// Ctrl-C as the answer breaks the display off as it does during a page: on a
+// fast line the caller's Ctrl-K nearly always lands on the prompt.
 PromptAnswer ask_page_prompt()
 {
     for (const PromptPiece& piece : PAGE_PROMPT) {
@@ -100,6 +102,9 @@ PromptAnswer ask_page_prompt()
     clear_to_eol();
     if (is_letter_key(answer, 'S')) {
         return PromptAnswer::STOP;
+    }
+    if (answer == CTRL_K || answer == CTRL_C) {
+        return PromptAnswer::BREAK_OFF;
     }
     return is_letter_key(answer, 'N') ? PromptAnswer::NON_STOP : PromptAnswer::CONTINUE;
 }
@@ -123,6 +128,9 @@ DisplayEnd send_file(TextFile& file, bool non_stop)
             const PromptAnswer answer = ask_page_prompt();
             stop = answer == PromptAnswer::STOP;
             non_stop = answer == PromptAnswer::NON_STOP;
+            if (answer == PromptAnswer::BREAK_OFF) {
+                last_key = CTRL_K;
+            }
         }
         character = text_read_char(file);
         if (key_waiting()) {
