@@ -77,6 +77,9 @@ public:
         comm_drain_output();
         return line_.received();
     }
+    // What has arrived so far, without waiting: for a caller who reads while
+    // the door is busy (the door runs only a few KB ahead of him).
+    std::string arrived() { return line_.received(); }
 
 private:
     SocketCaller line_;

@@ -168,7 +168,9 @@ TEST_F(ShowFile, AWallThatGrowsWhileShownIsShownAsItWasAtTheOpen)
     make_node_file("WALL.TXT", wall);
     door_test::CallerLine caller;
     bool appended = false;
-    host.on_wait([&appended](unsigned) {
+    std::string received;
+    host.on_wait([&appended, &received, &caller](unsigned) {
+        received += caller.arrived();
         if (appended || console_key_waiting() || !door_test::screen_shows(PAGE_PROMPT))
             return;
         TextFile other_node;
@@ -180,7 +182,7 @@ TEST_F(ShowFile, AWallThatGrowsWhileShownIsShownAsItWasAtTheOpen)
     });
     show_file("WALL.TXT");
     ASSERT_TRUE(appended);
-    const std::string received = caller.received();
+    received += caller.received();
     EXPECT_EQ(received.find("added by another node"), std::string::npos);
     EXPECT_NE(received.find("wall line 8000\r\n"), std::string::npos);
     EXPECT_EQ(received.substr(received.size() - 4), "\x1b[0m") << "the display ended as a whole wall does";
