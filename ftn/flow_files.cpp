@@ -70,18 +70,23 @@ pid_t busy_flag_process(const std::string& flag)
     return file ? static_cast<pid_t>(process) : 0;
 }
 
-// Creates the flag with the process id in it; false when it exists.
+// Creates the flag with the process id in it; false when it exists. The id
+// is written to a name of this process's own first and linked into place,
+// so a kill at any moment never leaves an empty flag that no one can judge.
 bool create_busy_flag(const std::string& flag)
 {
-    const int descriptor = ::open(flag.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+    const std::string process = std::to_string(::getpid());
+    const std::string written_flag = flag + "." + process;
+    const int descriptor = ::open(written_flag.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     if (descriptor < 0) {
         return false;
     }
-    const std::string process = std::to_string(::getpid()) + "\n";
-    const bool written = ::write(descriptor, process.data(), process.size()) ==
-                         static_cast<ssize_t>(process.size());
+    const std::string line = process + "\n";
+    const bool written = ::write(descriptor, line.data(), line.size()) == static_cast<ssize_t>(line.size());
     ::close(descriptor);
-    return written;
+    const bool linked = written && ::link(written_flag.c_str(), flag.c_str()) == 0;
+    ::unlink(written_flag.c_str());
+    return linked;
 }
 
 }  // namespace
