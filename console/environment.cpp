@@ -19,6 +19,7 @@
 
 #include "comm/comm.h"
 #include "console/utf8_probe.h"
+#include "doorcore/carrier_loss.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"

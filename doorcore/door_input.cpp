@@ -20,6 +20,7 @@
 
 #include "comm/comm.h"
 #include "console/environment.h"
+#include "doorcore/carrier_loss.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "doorcore/status_line.h"
@@ -269,10 +270,3 @@ bool get_remote_key(std::uint8_t& key)
     return caller_input_take(caller_input, key);
 }
 
-// The caller has hung up: a local notice and the end of the run.
-void carrier_lost()
-{
-    console_write_line();
-    console_write_line("Carrier Dropped, returning to BBS.");
-    end_program(NORMAL_TERMINATION);
-}

@@ -19,4 +19,3 @@ bool is_letter_key(std::uint8_t key, char upper_case_letter);
 bool get_remote_key(std::uint8_t& key);
 std::int16_t time_left();
 void update_status_line();
-[[noreturn]] void carrier_lost();

@@ -19,7 +19,7 @@
 #include "comm/comm.h"
 #include "console/ansi_local.h"
 #include "doorcore/caller_utf8.h"
-#include "doorcore/door_input.h"
+#include "doorcore/carrier_loss.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
 
