@@ -13,6 +13,8 @@ import json
 import sys
 
 WRITE_LABEL = "write(2) of the same bytes to a pty"
+CAT_LABEL = "cat(1) reading the same bytes from a pty"
+CALLER_TO_DOOR = "caller to the door"
 
 
 def door_rows(path):
@@ -32,15 +34,19 @@ def benchmark_rows(path):
     rows = []
     with open(path, encoding="utf-8") as report:
         runs = json.load(report)["benchmarks"]
-    write_rate = next((run["bytes_per_second"] / 1e6 for run in runs
-                       if run.get("label") == WRITE_LABEL), None)
+    def rate_of(label):
+        return next((run["bytes_per_second"] / 1e6 for run in runs
+                     if run.get("label") == label), None)
+    references = {WRITE_LABEL: rate_of(WRITE_LABEL), CAT_LABEL: rate_of(CAT_LABEL)}
     for run in runs:
         measure = run.get("label") or run["name"]
-        if measure == WRITE_LABEL:
+        if measure in references:
             continue
         if "bytes_per_second" in run:
+            reference = CAT_LABEL if measure.startswith(CALLER_TO_DOOR) else WRITE_LABEL
+            rate = references[reference]
             rows.append([measure, "%.2f" % (run["bytes_per_second"] / 1e6), "MB/s",
-                         WRITE_LABEL, "%.2f" % write_rate if write_rate else ""])
+                         reference, "%.2f" % rate if rate else ""])
         if "cpu_percent" in run:
             rows.append([measure, "%.3f" % run["cpu_percent"], "% of a core", "", ""])
     return rows

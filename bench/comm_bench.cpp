@@ -1,6 +1,8 @@
 // In-process benchmarks of the caller's line: bytes per second from
 // comm_send_char to a pseudo-terminal through each driver, beside write(2)
-// of the same bytes to the same kind of line; and the CPU a door uses while
+// of the same bytes to the same kind of line; bytes per second from the
+// caller into the door through each driver, beside cat(1) reading the same
+// kind of line; and the CPU a door uses while
 // it waits at get_key, locally and for a remote caller, beside the same
 // poll written naively (no time slice given up).
 //
@@ -20,10 +22,13 @@
 #include <poll.h>
 #include <pty.h>
 #include <sys/timerfd.h>
+#include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <csignal>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -293,6 +298,98 @@ void BM_write_to_pty(benchmark::State& state)
     state.SetLabel("write(2) of the same bytes to a pty");
 }
 BENCHMARK(BM_write_to_pty)->Unit(benchmark::kMillisecond);
+
+// The caller's side writes a block into the pty, as fast as the kernel
+// takes it, from a thread of its own.
+std::thread caller_writes(int master, const std::string& block)
+{
+    return std::thread([master, &block] {
+        std::size_t done = 0;
+        while (done < block.size()) {
+            ssize_t count = write(master, block.data() + done, block.size() - done);
+            if (count > 0)
+                done += static_cast<std::size_t>(count);
+            else if (count < 0 && errno != EAGAIN && errno != EINTR)
+                return;
+        }
+    });
+}
+
+// Bytes per second from the caller's side of a pty into the door (the
+// byte-by-byte reads of a key wait, the host waited on when none is there).
+// A byte that never arrives ends the block after a second; the counter
+// "lost" shows how many did not.
+void BM_caller_to_door(benchmark::State& state)
+{
+    Side side = side_of(state);
+    CallerTerminal caller;
+    DoorOnLine run(side, caller);
+    const std::string block = wall_block();
+    std::int64_t received = 0;
+    std::int64_t lost = 0;
+    for (auto _ : state) {
+        std::thread writer = caller_writes(caller.master(), block);
+        std::size_t count = 0;
+        auto last_byte = Clock::now();
+        while (count < block.size() && Clock::now() - last_byte < std::chrono::seconds(1)) {
+            if (comm_char_waiting()) {
+                comm_receive_char();
+                ++count;
+                last_byte = Clock::now();
+            } else {
+                host_wait(5);
+            }
+        }
+        writer.join();
+        received += static_cast<std::int64_t>(count);
+        lost += static_cast<std::int64_t>(block.size() - count);
+    }
+    state.SetBytesProcessed(received);
+    state.counters["lost"] = benchmark::Counter(static_cast<double>(lost));
+    state.SetLabel(std::string("caller to the door over a pty, ") +
+                   (side == Side::REMOTE_FOSSIL ? "FOSSIL" : "INTERNAL") + " driver");
+}
+BENCHMARK(BM_caller_to_door)
+    ->Arg(static_cast<int>(Side::REMOTE_INTERNAL))
+    ->Arg(static_cast<int>(Side::REMOTE_FOSSIL))
+    ->Unit(benchmark::kMillisecond);
+
+// The same bytes read from the same kind of pty by cat(1), its output
+// counted through a pipe.
+void BM_cat_from_pty(benchmark::State& state)
+{
+    CallerTerminal caller;
+    int output[2];
+    if (pipe(output) != 0)
+        throw std::runtime_error("pipe failed");
+    pid_t cat = fork();
+    if (cat == 0) {
+        dup2(caller.slave(), STDIN_FILENO);
+        dup2(output[1], STDOUT_FILENO);
+        execlp("cat", "cat", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(output[1]);
+    const std::string block = wall_block();
+    char buffer[READ_BLOCK];
+    for (auto _ : state) {
+        std::thread writer = caller_writes(caller.master(), block);
+        std::size_t count = 0;
+        while (count < block.size()) {
+            ssize_t got = read(output[0], buffer, sizeof buffer);
+            if (got <= 0)
+                break;
+            count += static_cast<std::size_t>(got);
+        }
+        writer.join();
+    }
+    kill(cat, SIGTERM);
+    waitpid(cat, nullptr, 0);
+    close(output[0]);
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * block.size()));
+    state.SetLabel("cat(1) reading the same bytes from a pty");
+}
+BENCHMARK(BM_cat_from_pty)->Unit(benchmark::kMillisecond);
 
 // A door waiting at get_key until a key comes after a fixed time.
 void BM_get_key_wait(benchmark::State& state)
