@@ -35,7 +35,7 @@ constexpr std::uint64_t SECOND_TURNED_MARGIN_MS = 2;
 
 struct TimeSlice {
     std::optional<std::uint64_t> wake_at_ms;          // the next deadline, monotonic
-    std::optional<unsigned> paced_ms;                 // a delay since the last release
+    bool paced = false;                               // a delay since the last release
     std::optional<std::uint64_t> last_delay_due_us;   // when the last delay was due to end
 };
 
@@ -117,7 +117,7 @@ void delay_ms(unsigned ms)
     for (std::uint64_t now = monotonic_us(); now < deadline; now = monotonic_us())
         host_wait_us(deadline - now);
     time_slice.last_delay_due_us = deadline;
-    time_slice.paced_ms = std::min(ms, time_slice.paced_ms.value_or(ms));
+    time_slice.paced = true;
 }
 
 // The next time slice ends when the second turns.
@@ -134,9 +134,9 @@ void time_slice_wait(unsigned max_ms)
         std::uint64_t now = monotonic_ms();
         wait_ms = *time_slice.wake_at_ms > now ? static_cast<unsigned>(*time_slice.wake_at_ms - now) : 0;
     }
-    if (time_slice.paced_ms)
-        wait_ms = std::min(wait_ms, *time_slice.paced_ms);
-    time_slice.paced_ms.reset();
+    if (time_slice.paced)
+        wait_ms = 0;
+    time_slice.paced = false;
     host_wait(wait_ms);
 }
 

@@ -37,9 +37,10 @@ void delay_ms(unsigned ms);
 void wake_at_next_second();
 // Gives up the time slice (the DOS idle call, the multiplex release): waits
 // on the host until input comes, until the second asked for by
-// wake_at_next_second, or, when none was asked for, max_ms; and never longer
-// than the delay the program made since its last release, so a loop paced
-// by its own delays keeps its pace.
+// wake_at_next_second, or, when none was asked for, max_ms. In a loop paced
+// by its own delays (a delay since the last release) it only takes in what
+// the host has and does not wait: the delays give the time back already,
+// and the loop keeps its pace.
 void time_slice_wait(unsigned max_ms);
 
 // Test seam: a replacement clock; empty functions restore the host's.

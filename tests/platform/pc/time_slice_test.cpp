@@ -1,7 +1,7 @@
 // How long a given-up time slice (INT 28h) waits on the host: until the next
-// second the program shows, not at all once that second has come, never
-// longer than the delays of the loop it is given up in, and a short slice
-// when the program has named no deadline.
+// second the program shows, not at all once that second has come nor in a
+// loop paced by its own delays, and a short slice when the program has
+// named no deadline.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -59,12 +59,11 @@ TEST_F(TimeSliceTest, ALoopPacedByDelaysKeepsItsPace)
 {
     wake_at_next_second();
     delay_ms(2);
-    EXPECT_EQ(release(), 2u) << "a release after a 2 ms delay waits no longer";
+    EXPECT_EQ(release(), 0u) << "a release between a loop's delays does not stretch them";
     EXPECT_GT(release(), 2u) << "with no delay since, the deadline holds again";
     wake_at_next_second();
     delay_ms(50);
-    delay_ms(3);
-    EXPECT_EQ(release(), 3u) << "the shortest delay since the last release";
+    EXPECT_EQ(release(), 0u);
 }
 
 // A loop of delays lasts their sum: each ends a delay's length after the one
