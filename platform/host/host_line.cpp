@@ -6,13 +6,11 @@
 //   himself waiting to send.
 // - The door runs at most a few KB ahead of the caller, as a real line with
 //   flow control would: output is written in small blocks, and once a block
-//   finds the line full (the kernel refuses it, or its own queue counter,
-//   TIOCOUTQ on a serial device or the unsent bytes of a TCP socket, is at
-//   the limit) CTS drops until the line takes bytes again. The sender waits
+//   finds the line full (the kernel refuses it, or TIOCOUTQ on a serial
+//   device is at the limit) CTS drops until the line takes bytes again. The sender waits
 //   for CTS in the one host wait, so the keyboard, the screen, the clock and
 //   the hang-up signals go on meanwhile. A pseudo-terminal, a pipe and a
-//   local socket have no such counter: there the kernel's own buffer is the
-//   limit.
+//   socket have no such counter: there the kernel's own buffer is the limit.
 // - Every block written is also a look at the caller's input (one read), so
 //   a key typed during a long display reaches the door within a block.
 // - Output that moves no byte for the stall limit (five minutes unless the
@@ -43,7 +41,6 @@
 #include "platform/host/host_line.h"
 
 #include <fcntl.h>
-#include <linux/sockios.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
@@ -121,7 +118,7 @@ speed_t speed_for(std::uint32_t bits_per_second)
 Clock::duration stall_limit = std::chrono::minutes(5);
 
 // What tells how much of the output the kernel still holds for the caller.
-enum class QueueCounter { NONE, SERIAL_QUEUE, TCP_UNSENT };
+enum class QueueCounter { NONE, SERIAL_QUEUE };
 
 // A connected TCP socket (not a local one).
 bool is_tcp_socket(int fd)
@@ -133,8 +130,7 @@ bool is_tcp_socket(int fd)
 }
 
 // Keep-alive and a user time-out, so a vanished peer is a lost carrier within
-// about two minutes; POLLOUT only once the unsent bytes are below the limit;
-// no Nagle delay, since the line writes whole blocks already and a held back
+// about two minutes; no Nagle delay, since the line writes whole blocks already and a held back
 // block would hold the door back with it.
 void watch_tcp_peer(int fd)
 {
@@ -145,7 +141,6 @@ void watch_tcp_peer(int fd)
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPINTVL, &KEEP_ALIVE_INTERVAL_SECONDS, sizeof(int));
     setsockopt(fd, IPPROTO_TCP, TCP_KEEPCNT, &KEEP_ALIVE_PROBES, sizeof(int));
     setsockopt(fd, IPPROTO_TCP, TCP_USER_TIMEOUT, &TCP_USER_TIMEOUT_MS, sizeof(unsigned));
-    setsockopt(fd, IPPROTO_TCP, TCP_NOTSENT_LOWAT, &RUN_AHEAD_LIMIT, sizeof(int));
 }
 
 // A descriptor's own state, to be put back at close.
@@ -261,10 +256,8 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     modem_lines_ = ioctl(read_fd_, TIOCMGET, &modem_bits) == 0;
     if (modem_lines_)
         queue_counter_ = QueueCounter::SERIAL_QUEUE;
-    if (socket_ && is_tcp_socket(write_fd_)) {
-        queue_counter_ = QueueCounter::TCP_UNSENT;
+    if (socket_ && is_tcp_socket(write_fd_))
         watch_tcp_peer(write_fd_);
-    }
     refresh_modem_lines();
     carrier_told_ = carrier();
     output_.reserve(OUTPUT_BLOCK_SIZE);
@@ -465,18 +458,16 @@ bool FdHostLine::kernel_queue_full() const
     int queued = 0;
     if (queue_counter_ == QueueCounter::SERIAL_QUEUE)
         ioctl(write_fd_, TIOCOUTQ, &queued);
-    else if (queue_counter_ == QueueCounter::TCP_UNSENT)
-        ioctl(write_fd_, SIOCOUTQNSD, &queued);
     return queued >= RUN_AHEAD_LIMIT;
 }
 
 // CTS follows whether a whole block waits for room; the host wait watches for
-// room where the kernel tells it (a full line, or a TCP socket's unsent bytes).
+// room where the kernel tells it (a full line; a serial queue is looked at
+// again at the next wait).
 void FdHostLine::follow_room(bool line_full, bool queue_full)
 {
     held_ = (line_full || queue_full) && output_.size() >= OUTPUT_BLOCK_SIZE;
-    bool room_is_told = line_full || (queue_full && queue_counter_ == QueueCounter::TCP_UNSENT);
-    if (room_is_told && !output_.empty())
+    if (line_full && !output_.empty())
         watch_output();
     else
         stop_watching_output();

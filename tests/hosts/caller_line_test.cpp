@@ -24,7 +24,9 @@ using std::chrono::milliseconds;
 using SteadyClock = std::chrono::steady_clock;
 
 constexpr std::string_view PAGE_PROMPT_END = "]on-stop ?";
-constexpr std::string_view AFTER_DISPLAY = "Press any Key";
+// Without its first letter: a purge can cut an escape sequence short, and
+// the caller's terminal then takes the next letter as the sequence's end.
+constexpr std::string_view AFTER_DISPLAY = "ress any Key to Continue";
 constexpr std::string_view CARRIER_DROPPED = "Carrier Dropped, returning to BBS.";
 constexpr char CTRL_K = '\x0b';
 constexpr std::size_t MEGABYTE = 1 << 20;
@@ -203,7 +205,7 @@ TEST_P(CtrlKDuringDisplay, StopsItWithinFourKilobytes)
     std::size_t at_key = caller_received().size();
     caller_sends(std::string(1, CTRL_K));
     ASSERT_TRUE(caller_waits_for(AFTER_DISPLAY)) << sysop->screen_text();
-    std::size_t end = caller_received().find(AFTER_DISPLAY.substr(0, 5), at_key);
+    std::size_t end = caller_received().find(AFTER_DISPLAY, at_key);
     ASSERT_NE(end, std::string::npos);
     EXPECT_LE(end - at_key, FURTHER_OUTPUT_LIMIT);
     EXPECT_EQ(caller_received().find(line_marker(15000)), std::string::npos);
