@@ -198,13 +198,10 @@ int cut_end_mark(int descriptor)
     return 0;
 }
 
-// Makes the next block of the data the input when the current one is used
-// up; false at the end of the data. A read error is a run-time error at the
-// caller's place.
-bool fill_input(TextFile& file, SourcePlace where)
+// Reads the next block of the data into the input; false at the end of the
+// data. A read error is a run-time error at the caller's place.
+bool read_next_block(TextFile& file, SourcePlace where)
 {
-    if (file.position < file.input.size())
-        return true;
     if (file.end_mark_read || file.next_block >= file.end)
         return false;
     std::size_t size = static_cast<std::size_t>(std::min<std::uint64_t>(READ_BLOCK_SIZE, file.end - file.next_block));
@@ -222,6 +219,13 @@ bool fill_input(TextFile& file, SourcePlace where)
         file.end_mark_read = true;
     }
     return !file.input.empty();
+}
+
+// Makes the next block the input when the current one is used up; false at
+// the end of the data. Inline, as it runs for every byte read.
+inline bool fill_input(TextFile& file, SourcePlace where)
+{
+    return file.position < file.input.size() || read_next_block(file, where);
 }
 
 // A run-time error at the caller's place unless the file is open in that mode.

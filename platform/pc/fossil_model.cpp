@@ -40,11 +40,12 @@ constexpr std::array<std::uint32_t, 8> RATES_BY_CODE = {19200, 38400, 300, 600,
 // output room while the line is clear to send.
 std::uint16_t status_word(const HostLine& line)
 {
-    std::uint8_t line_status = line.clear_to_send() ? STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY : 0;
+    bool clear_to_send = line.clear_to_send();
+    std::uint8_t line_status = clear_to_send ? STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY : 0;
     if (line.input_waiting())
         line_status |= STATUS_INPUT_WAITING;
     std::uint8_t modem_status = STATUS_ALWAYS_SET | STATUS_DATA_SET_READY;
-    if (line.clear_to_send())
+    if (clear_to_send)
         modem_status |= STATUS_CLEAR_TO_SEND;
     if (line.carrier())
         modem_status |= STATUS_CARRIER_DETECT;
