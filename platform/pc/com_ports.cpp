@@ -153,10 +153,15 @@ int index_of(const ComPort& port)
     return static_cast<int>(&port - com_ports.data());
 }
 
-// The UART's IRQ line follows its changed output.
+// The UART's IRQ line follows its changed output; an output that rose
+// raises the line without a look at the other UARTs on it.
 void uart_output_changed(void* context)
 {
-    update_irq(static_cast<ComPort*>(context)->irq);
+    const ComPort& port = *static_cast<ComPort*>(context);
+    if (port.uart.interrupt_output)
+        pic_set_line(port.irq, true);
+    else
+        update_irq(port.irq);
 }
 
 // An access to a UART without a line: it takes its line the first time.
