@@ -29,11 +29,10 @@
 #include "platform/dos/dos_file.h"
 
 #include <fcntl.h>
-#include <unistd.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <string>
 
 #include "platform/dos/dos_errors.h"
@@ -49,8 +48,6 @@ constexpr std::string_view LINE_END = "\r\n";
 constexpr std::size_t MAX_LINE_LENGTH = 255;
 constexpr std::size_t END_MARK_WINDOW = 128;
 constexpr std::size_t READ_BLOCK_SIZE = 65536;
-constexpr mode_t ALL_PERMISSIONS = 07777;
-constexpr const char* BESIDE_SUFFIX = ".new";
 
 constexpr int FILE_NOT_OPEN = 103;
 constexpr int FILE_NOT_OPEN_FOR_INPUT = 104;
@@ -88,17 +85,16 @@ int close_file(TextFile& file, bool keep = false)
     int error = 0;
     if (file.mode == TextFile::Mode::OUTPUT)
         error = write_pending(file);
-    if (keep && error == 0 && !file.beside.empty() && file_store_sync(file.descriptor) != 0)
-        error = dos_error_number(errno, HostOperation::WRITE);
+    if (file.replacement.descriptor >= 0) {
+        if (keep && error == 0)
+            error = replacement_try_commit(file.replacement);
+        else
+            replacement_discard(file.replacement);
+        file.descriptor = -1;
+    }
     if (file.descriptor >= 0) {
         int close_error = close_descriptor(file.descriptor);
         error = error != 0 ? error : close_error;
-    }
-    if (!file.beside.empty()) {
-        if (keep && error == 0 && file_store_rename(file.beside, file.replaces) != 0)
-            error = dos_error_number(errno, HostOperation::WRITE);
-        if (!keep || error != 0)
-            file_store_remove(file.beside);
     }
     file.mode = TextFile::Mode::CLOSED;
     file.descriptor = -1;
@@ -109,8 +105,6 @@ int close_file(TextFile& file, bool keep = false)
     file.end = 0;
     file.end_mark_read = false;
     file.pending.clear();
-    file.replaces.clear();
-    file.beside.clear();
     return error;
 }
 
@@ -122,37 +116,6 @@ int open_host_file(std::string_view name, int flags, int& error)
     int descriptor = file_store_open(path, flags);
     if (descriptor < 0)
         error = dos_open_error_number(errno, path);
-    return descriptor;
-}
-
-// The file a created name stands for: the target of a symbolic link, or the
-// path itself.
-std::string created_path(std::string_view name)
-{
-    std::string path = resolve_dos_path(name);
-    struct stat status;
-    if (file_store_link_status(path, status) == 0 && S_ISLNK(status.st_mode)) {
-        if (char* target = realpath(path.c_str(), nullptr)) {
-            path = target;
-            std::free(target);
-        }
-    }
-    return path;
-}
-
-// Creates an empty file beside path, with the permissions of the file there;
-// the descriptor, or -1 and the DOS error number in error.
-int create_beside(const std::string& path, std::string& beside, int& error)
-{
-    beside = path + "." + std::to_string(getpid()) + BESIDE_SUFFIX;
-    int descriptor = file_store_open(beside, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
-    if (descriptor < 0) {
-        error = dos_open_error_number(errno, path);
-        return -1;
-    }
-    struct stat old_file;
-    if (file_store_path_status(path, old_file) == 0)
-        file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
     return descriptor;
 }
 
@@ -291,13 +254,13 @@ int text_try_create(TextFile& file, std::string_view name)
 {
     if (int error = text_try_create_replacing(file, name); error != 0)
         return error;
-    if (!file.beside.empty() && file_store_rename(file.beside, file.replaces) != 0) {
-        int error = dos_error_number(errno, HostOperation::OPEN);
+    if (file.replacement.descriptor < 0)
+        return 0;
+    if (int error = replacement_try_place(file.replacement, file.descriptor); error != 0) {
+        file.descriptor = -1;
         close_file(file);
         return error;
     }
-    file.beside.clear();
-    file.replaces.clear();
     return 0;
 }
 
@@ -306,23 +269,19 @@ int text_try_create(TextFile& file, std::string_view name)
 int text_try_create_replacing(TextFile& file, std::string_view name)
 {
     close_file(file);
-    std::string path = created_path(name);
-    int error = 0;
+    std::string path = replacement_target(name);
     struct stat status;
     if (file_store_path_status(path, status) == 0 && !S_ISREG(status.st_mode)) {
+        int error = 0;
         int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
         if (descriptor < 0)
             return error;
         start_output(file, name, descriptor);
         return 0;
     }
-    std::string beside;
-    int descriptor = create_beside(path, beside, error);
-    if (descriptor < 0)
+    if (int error = replacement_try_open_path(file.replacement, path); error != 0)
         return error;
-    start_output(file, name, descriptor);
-    file.replaces = path;
-    file.beside = beside;
+    start_output(file, name, file.replacement.descriptor);
     return 0;
 }
 

@@ -34,6 +34,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_replacement.h"
 #include "platform/process/process.h"
 
 // The host path for a DOS name, found without regard to case where the exact
@@ -53,8 +54,7 @@ struct TextFile {
     std::uint64_t end = 0;         // where the data ended when the file was opened
     bool end_mark_read = false;    // a Ctrl-Z was met: nothing after it is read
     std::string pending;        // output not yet written (part of a line)
-    std::string replaces;       // host path the file is moved onto at close
-    std::string beside;         // host path it is written at until then
+    ReplacementFile replacement;  // a created file until it is in its place
 
     TextFile() = default;
     TextFile(const TextFile&) = delete;

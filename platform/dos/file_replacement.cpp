@@ -6,8 +6,11 @@
 //   copy; the last rename wins and both copies were whole.
 // - The copy is synced before the rename: after a crash the name holds the
 //   old file or the whole new one.
-// - The copy takes the permissions of the file it replaces (0644 for a new
-//   file), so a web server that could read the page still can.
+// - The copy takes the permissions of the file it replaces, so a web server
+//   that could read the page still can; a new file gets what the umask
+//   leaves, as any created file.
+// - A symbolic link is followed: the file it names is replaced and the link
+//   stays.
 #include "platform/dos/file_replacement.h"
 
 #include <fcntl.h>
@@ -15,6 +18,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
@@ -22,48 +26,51 @@
 
 namespace {
 
-constexpr mode_t NEW_FILE_PERMISSIONS = 0644;
-
-// The permissions of the file at the path, or those of a new file.
-mode_t permissions_of(const std::string& path)
-{
-    struct stat status;
-    if (file_store_path_status(path, status) != 0)
-        return NEW_FILE_PERMISSIONS;
-    return status.st_mode & 07777;
-}
-
-// Closes and removes an unfinished copy.
-void discard(ReplacementFile& file)
-{
-    if (file.descriptor >= 0) {
-        file_store_close(file.descriptor);
-        file_store_remove(file.new_copy);
-    }
-    file.descriptor = -1;
-}
+constexpr mode_t ALL_PERMISSIONS = 07777;
+constexpr const char* NEW_COPY_SUFFIX = ".new";
 
 }  // namespace
 
 // Removes a copy that was never moved into place.
 ReplacementFile::~ReplacementFile()
 {
-    discard(*this);
+    replacement_discard(*this);
 }
 
-// Creates the copy beside the named file.
-int replacement_try_open(ReplacementFile& file, std::string_view name)
+// The link's target, or the path.
+std::string replacement_target(std::string_view name)
 {
-    discard(file);
-    file.target = resolve_dos_path(name);
-    file.new_copy = file.target + "." + std::to_string(getpid()) + ".new";
-    const mode_t permissions = permissions_of(file.target);
-    int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC);
+    std::string path = resolve_dos_path(name);
+    struct stat status;
+    if (file_store_link_status(path, status) == 0 && S_ISLNK(status.st_mode)) {
+        if (char* target = realpath(path.c_str(), nullptr)) {
+            path = target;
+            std::free(target);
+        }
+    }
+    return path;
+}
+
+// Creates the copy beside the file at the path.
+int replacement_try_open_path(ReplacementFile& file, const std::string& target)
+{
+    replacement_discard(file);
+    file.target = target;
+    file.new_copy = target + "." + std::to_string(getpid()) + NEW_COPY_SUFFIX;
+    int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
-    file_store_set_permissions(descriptor, permissions);  // whatever the umask
+        return dos_open_error_number(errno, target);
+    struct stat old_file;
+    if (file_store_path_status(target, old_file) == 0)
+        file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
     file.descriptor = descriptor;
     return 0;
+}
+
+// Creates the copy beside the file the name stands for.
+int replacement_try_open(ReplacementFile& file, std::string_view name)
+{
+    return replacement_try_open_path(file, replacement_target(name));
 }
 
 // Adds data to the copy.
@@ -72,24 +79,46 @@ int replacement_try_write(ReplacementFile& file, std::string_view data)
     return write_all(file.descriptor, data);
 }
 
-// Syncs the copy and renames it over the file.
+// Syncs the copy, closes it and renames it over the file.
 int replacement_try_commit(ReplacementFile& file)
 {
     if (file_store_sync(file.descriptor) != 0) {
         int error = dos_error_number(errno, HostOperation::WRITE);
-        discard(file);
+        replacement_discard(file);
         return error;
     }
-    if (int error = close_descriptor(file.descriptor); error != 0) {
-        file.descriptor = -1;
+    int error = close_descriptor(file.descriptor);
+    file.descriptor = -1;
+    if (error != 0) {
         file_store_remove(file.new_copy);
         return error;
+    }
+    if (file_store_rename(file.new_copy, file.target) != 0) {
+        error = dos_error_number(errno, HostOperation::WRITE);
+        file_store_remove(file.new_copy);
+    }
+    return error;
+}
+
+// Renames the copy over the file now and gives its descriptor away.
+int replacement_try_place(ReplacementFile& file, int& descriptor)
+{
+    if (file_store_rename(file.new_copy, file.target) != 0) {
+        int error = dos_error_number(errno, HostOperation::OPEN);
+        replacement_discard(file);
+        return error;
+    }
+    descriptor = file.descriptor;
+    file.descriptor = -1;
+    return 0;
+}
+
+// Closes and removes an unfinished copy.
+void replacement_discard(ReplacementFile& file)
+{
+    if (file.descriptor >= 0) {
+        file_store_close(file.descriptor);
+        file_store_remove(file.new_copy);
     }
     file.descriptor = -1;
-    if (file_store_rename(file.new_copy, file.target) != 0) {
-        int error = dos_error_number(errno, HostOperation::WRITE);
-        file_store_remove(file.new_copy);
-        return error;
-    }
-    return 0;
 }

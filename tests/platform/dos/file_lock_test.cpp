@@ -114,11 +114,29 @@ TEST(FileReplacement, UncommittedCopyLeavesTheFileAndNoTrace)
     EXPECT_EQ(std::distance(begin(entries), end(entries)), 1);
 }
 
+// A page the web server's tree links to is rewritten where it is; the link stays.
+TEST(FileReplacement, SymbolicLinkIsFollowedToTheFileItNames)
+{
+    TemporaryDirectory directory;
+    std::filesystem::create_directory("www");
+    write_file("www/page.html", "old page");
+    std::filesystem::create_symlink("www/page.html", "page.html");
+    {
+        ReplacementFile page;
+        ASSERT_EQ(replacement_try_open(page, "PAGE.HTML"), 0);
+        ASSERT_EQ(replacement_try_write(page, "new page"), 0);
+        ASSERT_EQ(replacement_try_commit(page), 0);
+    }
+    EXPECT_TRUE(std::filesystem::is_symlink("page.html"));
+    EXPECT_EQ(read_file("www/page.html"), "new page");
+}
+
+// "Path not found", as for any file created in a directory that is not there.
 TEST(FileReplacement, DirectoryThatIsNotThereIsAnError)
 {
     TemporaryDirectory directory;
     ReplacementFile page;
-    EXPECT_EQ(replacement_try_open(page, "nowhere/page.html"), 2);
+    EXPECT_EQ(replacement_try_open(page, "nowhere/page.html"), 3);
 }
 
 }  // namespace
