@@ -4,7 +4,10 @@
 // browser) and getComputedStyle of each span, and leaves them percent-
 // encoded in a <div>, so the dumped page carries them without any escaping
 // of its own. Chromium runs with an empty profile and its temporary files in
-// the scratch directory, fetches nothing and leaves nothing behind.
+// the scratch directory, fetches nothing and leaves nothing behind. Its
+// temporary files alone go to a short directory of its own under /tmp,
+// removed after the run: chromium puts a socket there, and a socket's path
+// under a deep checkout's scratch directory is longer than a socket may have.
 #include "tests/walltool/browser.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +15,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <sstream>
 
 #include "tests/support/temp_directory.h"
@@ -32,6 +36,29 @@ document.body.appendChild(result);
 
 constexpr std::string_view RESULT_START = "<div id=\"probe\">";
 constexpr char PART_SEPARATOR = '\x01';
+
+// A directory with a short path for chromium's socket, removed at the end.
+class ShortTemporaryDirectory {
+public:
+    ShortTemporaryDirectory()
+    {
+        char pattern[] = "/tmp/rux-chromium-XXXXXX";
+        if (mkdtemp(pattern) != nullptr)
+            path_ = pattern;
+    }
+    ~ShortTemporaryDirectory()
+    {
+        std::error_code ignored;
+        if (!path_.empty())
+            std::filesystem::remove_all(path_, ignored);
+    }
+    ShortTemporaryDirectory(const ShortTemporaryDirectory&) = delete;
+    ShortTemporaryDirectory& operator=(const ShortTemporaryDirectory&) = delete;
+    const std::string& path() const { return path_; }
+
+private:
+    std::string path_;
+};
 
 // Percent-decoding.
 std::string decoded(std::string_view text)
@@ -71,8 +98,10 @@ BrowserView open_in_browser(const std::string& page_path, const std::string& scr
     const std::string probed = scratch_directory + "/probed.html";
     const std::string dumped = scratch_directory + "/dumped.html";
     write_file(probed, page);
+    const ShortTemporaryDirectory socket_directory;
+    EXPECT_FALSE(socket_directory.path().empty()) << "no directory for chromium under /tmp";
     const std::string command =
-        "TMPDIR='" + scratch_directory + "' HOME='" + scratch_directory +
+        "TMPDIR='" + socket_directory.path() + "' HOME='" + scratch_directory +
         "' chromium --headless --disable-gpu --disable-quic --no-first-run"
         " --disable-background-networking --disable-component-update --disable-sync" +
         std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir='" +
