@@ -40,14 +40,13 @@ struct HangUpWatch {
 };
 
 HangUpWatch watch;
-volatile std::sig_atomic_t noted = 0;
 volatile std::sig_atomic_t wake_write_end = -1;
 
 // The signal handler: notes the hang-up and wakes the wait.
 extern "C" void note_hang_up(int)
 {
     int saved_errno = errno;
-    noted = 1;
+    hang_up_signal_noted = 1;
     char wake = 1;
     // A full pipe is readable already, so a failed write changes nothing.
     [[maybe_unused]] ssize_t written = write(wake_write_end, &wake, 1);
@@ -85,7 +84,7 @@ void close_wake_up()
     watch.input_id = NO_ID;
     watch.running = false;
     watch.may_end_run = false;
-    noted = 0;
+    hang_up_signal_noted = 0;
 }
 
 // Empties the pipe; ends the run when nothing else will.
@@ -94,7 +93,7 @@ void take_wake_up()
     std::array<char, 64> bytes{};
     while (read(watch.wake_pipe[0], bytes.data(), bytes.size()) > 0) {
     }
-    if (noted && watch.may_end_run && !host_lines_open()) {
+    if (hang_up_signal_noted && watch.may_end_run && !host_lines_open()) {
         watch.may_end_run = false;
         exit_program(HANG_UP_EXIT_CODE);
     }
@@ -102,12 +101,14 @@ void take_wake_up()
 
 }  // namespace
 
+volatile std::sig_atomic_t hang_up_signal_noted = 0;
+
 // Installs the handlers and the wake-up pipe.
 void hang_up_watch_start()
 {
     if (watch.caught)
         hang_up_watch_stop();
-    noted = 0;
+    hang_up_signal_noted = 0;
     if (pipe2(watch.wake_pipe.data(), O_NONBLOCK | O_CLOEXEC) != 0)
         return;
     wake_write_end = watch.wake_pipe[1];
@@ -141,13 +142,7 @@ void hang_up_watch_stop()
         sigaction(HANG_UP_SIGNALS[i], &watch.saved[i], nullptr);
     close_wake_up();
     watch = HangUpWatch{};
-    noted = 0;
-}
-
-// Whether a hang-up has come.
-bool hang_up_noted()
-{
-    return noted != 0;
+    hang_up_signal_noted = 0;
 }
 
 // The pipe's read end, readable after a hang-up.

@@ -10,6 +10,8 @@
 // code.
 #pragma once
 
+#include <csignal>
+
 // Notes SIGHUP and SIGTERM from now on; nothing noted yet.
 void hang_up_watch_start();
 // The run is ending: a hang-up from now on only drops the lines' carrier.
@@ -21,8 +23,15 @@ void hang_up_watch_run_over();
 // The signals' own dispositions back; nothing noted.
 void hang_up_watch_stop();
 
-// A hang-up has been noted; no system call.
-bool hang_up_noted();
+// Set by the signal handler; read through hang_up_noted.
+extern volatile std::sig_atomic_t hang_up_signal_noted;
+
+// A hang-up has been noted; one load, as the host lines read it for every
+// status read.
+inline bool hang_up_noted()
+{
+    return hang_up_signal_noted != 0;
+}
 // Readable once a hang-up is noted, for waits of their own; -1 while the
 // watch does not run.
 int hang_up_wake_descriptor();

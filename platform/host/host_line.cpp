@@ -36,6 +36,10 @@
 //   included.
 // - A noted hang-up signal drops every line's carrier at once (a flag, no
 //   system call), and output from then on is dropped.
+// - The status the base class shows (carrier, CTS, input waiting) is set
+//   again wherever the line changes what it comes from: a hang-up, the modem
+//   lines read, the line found full or taking bytes again, input taken in or
+//   out.
 // - A serial device the door opened is closed without HUPCL, so closing it
 //   leaves DTR and the modem as the BBS handed them over.
 #include "platform/host/host_line.h"
@@ -192,11 +196,8 @@ public:
     void send(std::uint8_t byte) override;
     void flush() override { write_out(CLOSING_STALL_LIMIT); }
     void purge_output() override;
-    bool input_waiting() const override { return !input_.empty(); }
     std::uint8_t take_input() override;
-    void purge_input() override { input_.clear(); }
-    bool carrier() const override { return !gone_ && data_carrier_detect_ && !hang_up_noted(); }
-    bool clear_to_send() const override { return clear_to_send_ && !held_; }
+    void purge_input() override;
     void set_rate(std::uint32_t bits_per_second) override;
 
 private:
@@ -213,6 +214,7 @@ private:
     ssize_t write_some(const std::uint8_t* bytes, std::size_t count);
     void before_wait();
     void refresh_modem_lines();
+    void show_modem_lines();
     void watch_input();
     void stop_watching_input();
     void watch_output();
@@ -225,7 +227,7 @@ private:
     bool modem_lines_ = false;
     bool gone_ = false;
     bool data_carrier_detect_ = true;
-    bool clear_to_send_ = true;
+    bool device_clear_to_send_ = true;
     bool held_ = false;          // the line is full: CTS shown low
     bool carrier_told_ = true;   // as the listener last heard it
     bool ready_told_ = true;
@@ -247,6 +249,7 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     : read_fd_(read_fd), write_fd_(write_fd), owns_descriptors_(owns_descriptors)
 {
     enter_line();
+    follow_hang_up_signals();
     prepare(read_fd_, local_line);
     if (write_fd_ != read_fd_)
         prepare(write_fd_, local_line);
@@ -346,9 +349,17 @@ std::uint8_t FdHostLine::take_input()
         return 0;
     std::uint8_t byte = input_.front();
     input_.pop_front();
+    show_input_waiting(!input_.empty());
     if (input_id_ == NO_ID && !gone_)
         watch_input();
     return byte;
+}
+
+// Discards the input taken from the host.
+void FdHostLine::purge_input()
+{
+    input_.clear();
+    show_input_waiting(false);
 }
 
 // Sets the rate on every tty of the line.
@@ -389,6 +400,7 @@ void FdHostLine::take_in(const std::uint8_t* bytes, std::size_t count)
         telnet_->receive(bytes, count);
     else
         input_.insert(input_.end(), bytes, bytes + count);
+    show_input_waiting(!input_.empty());
 }
 
 // The listener hears of new input or changed modem lines.
@@ -405,6 +417,7 @@ void FdHostLine::hang_up()
     gone_ = true;
     output_.clear();
     held_ = false;
+    show_modem_lines();
     stop_watching_input();
     stop_watching_output();
 }
@@ -467,6 +480,7 @@ bool FdHostLine::kernel_queue_full() const
 void FdHostLine::follow_room(bool line_full, bool queue_full)
 {
     held_ = (line_full || queue_full) && output_.size() >= OUTPUT_BLOCK_SIZE;
+    show_modem_lines();
     if (line_full && !output_.empty())
         watch_output();
     else
@@ -509,7 +523,16 @@ void FdHostLine::refresh_modem_lines()
     if (!modem_lines_ || ioctl(read_fd_, TIOCMGET, &modem_bits) != 0)
         return;
     data_carrier_detect_ = (modem_bits & TIOCM_CAR) != 0;
-    clear_to_send_ = (modem_bits & TIOCM_CTS) != 0;
+    device_clear_to_send_ = (modem_bits & TIOCM_CTS) != 0;
+    show_modem_lines();
+}
+
+// Carrier and CTS as the status reads answer them: the device's lines, less
+// a line that has gone or is full.
+void FdHostLine::show_modem_lines()
+{
+    show_carrier(!gone_ && data_carrier_detect_);
+    show_clear_to_send(device_clear_to_send_ && !held_);
 }
 
 // The host wait reads the line from now on.

@@ -16,12 +16,17 @@
 // and output is dropped.
 //
 // The class is the host seam: tests put a line of their own in its place.
+// The status reads (input waiting, carrier, CTS) are plain loads of fields
+// that each line keeps current at every change it makes, because the UART
+// and the FOSSIL read them several times for every byte.
 #pragma once
 
 #include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
+
+#include "platform/host/hang_up_signals.h"
 
 class HostLine {
 public:
@@ -36,13 +41,15 @@ public:
     virtual void purge_output() = 0;
 
     // Input already taken from the host; no system call.
-    virtual bool input_waiting() const = 0;
+    bool input_waiting() const { return input_waiting_; }
     virtual std::uint8_t take_input() = 0;
     virtual void purge_input() = 0;
 
-    // Modem lines as last seen on the host; no system call.
-    virtual bool carrier() const = 0;
-    virtual bool clear_to_send() const = 0;
+    // Modem lines as last seen on the host; no system call. A line that
+    // follows the hang-up signals shows no carrier once one is noted, from
+    // the very next read on.
+    bool carrier() const { return carrier_ && !(follows_hang_up_signals_ && hang_up_noted()); }
+    bool clear_to_send() const { return clear_to_send_; }
 
     // The rate the driver programs; lines without a rate ignore it.
     virtual void set_rate(std::uint32_t bits_per_second) = 0;
@@ -56,9 +63,18 @@ protected:
         if (listener_)
             listener_();
     }
+    // What the status reads answer; the line sets them whenever they change.
+    void show_input_waiting(bool waiting) { input_waiting_ = waiting; }
+    void show_carrier(bool on) { carrier_ = on; }
+    void show_clear_to_send(bool on) { clear_to_send_ = on; }
+    void follow_hang_up_signals() { follows_hang_up_signals_ = true; }
 
 private:
     std::function<void()> listener_;
+    bool input_waiting_ = false;
+    bool carrier_ = true;
+    bool clear_to_send_ = true;
+    bool follows_hang_up_signals_ = false;
 };
 
 // What a socket line carries: telnet, or a clean 8-bit stream passed as it is.

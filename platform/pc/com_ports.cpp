@@ -42,19 +42,13 @@ struct StandardPort {
 // received, the modem lines stay as they last were, CTS ready.
 class ReleasedLine final : public HostLine {
 public:
-    explicit ReleasedLine(bool carrier) : carrier_(carrier) {}
+    explicit ReleasedLine(bool carrier) { show_carrier(carrier); }
     void send(std::uint8_t) override {}
     void flush() override {}
     void purge_output() override {}
-    bool input_waiting() const override { return false; }
     std::uint8_t take_input() override { return 0; }
     void purge_input() override {}
-    bool carrier() const override { return carrier_; }
-    bool clear_to_send() const override { return true; }
     void set_rate(std::uint32_t) override {}
-
-private:
-    bool carrier_;
 };
 
 // The PC's own COM1..COM4.

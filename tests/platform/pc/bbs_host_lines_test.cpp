@@ -337,6 +337,19 @@ TEST_P(HangUpSignals, DropTheCarrierOfAnOpenLineAtTheNextWait)
     EXPECT_EQ(poll(&watched, 1, 0), 0);  // dropped
 }
 
+// The status reads are loads of what the line last showed: a noted signal
+// still counts at the next one, with no wait in between.
+TEST_P(HangUpSignals, DropTheCarrierAtTheNextStatusReadBeforeAnyWait)
+{
+    open_socket_line();
+    ASSERT_TRUE(line->carrier());
+    raise(GetParam());
+    EXPECT_FALSE(line->carrier());
+    send_text(*line, "after");
+    pollfd watched{sockets[1], POLLIN, 0};
+    EXPECT_EQ(poll(&watched, 1, 0), 0);  // dropped
+}
+
 TEST_P(HangUpSignals, EndTheRunWithExitCode0WhenNoLineIsOpen)
 {
     raise(GetParam());

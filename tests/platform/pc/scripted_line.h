@@ -20,32 +20,37 @@ public:
     }
     void flush() override { ++flushes; }
     void purge_output() override { ++output_purges; }
-    bool input_waiting() const override { return !input.empty(); }
     std::uint8_t take_input() override
     {
         std::uint8_t byte = input.front();
         input.pop_front();
+        show_input_waiting(!input.empty());
         return byte;
     }
-    void purge_input() override { input.clear(); }
-    bool carrier() const override { return carrier_on; }
-    bool clear_to_send() const override { return cts_on; }
+    void purge_input() override
+    {
+        input.clear();
+        show_input_waiting(false);
+    }
     void set_rate(std::uint32_t bits_per_second) override { rates.push_back(bits_per_second); }
 
     // The caller types.
     void arrive(std::string_view bytes)
     {
         input.insert(input.end(), bytes.begin(), bytes.end());
+        show_input_waiting(!input.empty());
         notify();
     }
     void set_carrier(bool on)
     {
         carrier_on = on;
+        show_carrier(on);
         notify();
     }
     void set_cts(bool on)
     {
         cts_on = on;
+        show_clear_to_send(on);
         notify();
     }
 
