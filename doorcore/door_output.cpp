@@ -168,11 +168,15 @@ void send_raw(std::string_view text)
 }
 
 // One character to both screens; the caller's part skips the carrier test.
+// A file display's character goes straight to the local interpreter.
 void write_char(char character)
 {
     if (!door.local_mode)
         send_caller_byte(static_cast<std::uint8_t>(character));
-    write_local(std::string_view(&character, 1), false);
+    if (door_output.local_ansi_routing && !door.local_screen_off)
+        ansi_local_char(character);
+    else
+        write_local(std::string_view(&character, 1), false);
 }
 
 // The text to both screens, no line end.

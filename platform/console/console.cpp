@@ -58,8 +58,8 @@ volatile std::sig_atomic_t break_requested = 0;
 void blank_row(int row, int from, int to)
 {
     ScreenModel& screen = console.screen;
-    for (int column = from; column <= to; ++column)
-        screen.at(column, row) = {' ', screen.attribute};
+    if (from <= to)
+        std::fill_n(&screen.at(from, row), to - from + 1, Cell{' ', screen.attribute});
 }
 
 // Moves the window's rows up by one and blanks its last row: one block move

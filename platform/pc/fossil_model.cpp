@@ -18,6 +18,7 @@ namespace {
 constexpr std::uint16_t FOSSIL_SIGNATURE = 0x1954;
 constexpr std::uint8_t FOSSIL_REVISION = 5;
 constexpr std::uint8_t FOSSIL_HIGHEST_FUNCTION = 0x0A;
+constexpr std::uint8_t FOSSIL_STATUS = 0x03;
 constexpr std::uint16_t BIOS_TIMED_OUT = 0x8000;
 constexpr unsigned RECEIVE_WAIT_MS = 5;
 constexpr unsigned TRANSMIT_WAIT_MS = 5;
@@ -38,7 +39,7 @@ constexpr std::array<std::uint32_t, 8> RATES_BY_CODE = {19200, 38400, 300, 600,
 
 // The status of function 03h, from what the host line has already seen:
 // output room while the line is clear to send.
-std::uint16_t status_word(const HostLine& line)
+inline std::uint16_t status_word(const HostLine& line)
 {
     bool clear_to_send = line.clear_to_send();
     std::uint8_t line_status = clear_to_send ? STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY : 0;
@@ -125,7 +126,8 @@ constexpr std::array<FossilFunction, FOSSIL_HIGHEST_FUNCTION + 1> FOSSIL_FUNCTIO
 
 }  // namespace
 
-// INT 14h.
+// INT 14h. The status call, three of every four calls while the door sends,
+// is answered before the table.
 void fossil_model_interrupt(Registers& registers)
 {
     HostLine* line = registers.dx < COM_PORT_COUNT ? com_ports_fossil_line(registers.dx + 1) : nullptr;
@@ -133,7 +135,12 @@ void fossil_model_interrupt(Registers& registers)
         registers.ax = BIOS_TIMED_OUT;
         return;
     }
-    if (registers.ah() > FOSSIL_HIGHEST_FUNCTION || FOSSIL_FUNCTIONS[registers.ah()] == nullptr)
+    const std::uint8_t function = registers.ah();
+    if (function == FOSSIL_STATUS) {
+        registers.ax = status_word(*line);
         return;
-    FOSSIL_FUNCTIONS[registers.ah()](*line, registers);
+    }
+    if (function > FOSSIL_HIGHEST_FUNCTION || FOSSIL_FUNCTIONS[function] == nullptr)
+        return;
+    FOSSIL_FUNCTIONS[function](*line, registers);
 }

@@ -107,15 +107,31 @@ constexpr std::array<InterruptService, 256> INTERRUPT_SERVICES = [] {
     return services;
 }();
 
+// The services' answer; an empty entry is an absent service.
+void serve(std::uint8_t number, Registers& registers)
+{
+    if (InterruptService service = INTERRUPT_SERVICES[number])
+        service(registers);
+}
+
+// The test hook first, then the services unless it answered. Kept out of the
+// services' own path, which the FOSSIL takes several times for every byte
+// the door sends.
+[[gnu::noinline]] void serve_hooked(std::uint8_t number, Registers& registers)
+{
+    if (!interrupt_hook(number, registers))
+        serve(number, registers);
+}
+
 }  // namespace
 
 // Raises a software interrupt.
 void software_interrupt(std::uint8_t number, Registers& registers)
 {
-    if (interrupt_hook && interrupt_hook(number, registers))
-        return;
-    if (InterruptService serve = INTERRUPT_SERVICES[number])
-        serve(registers);
+    if (interrupt_hook)
+        serve_hooked(number, registers);
+    else
+        serve(number, registers);
 }
 
 // Puts a test's hook in front of the services.
