@@ -278,15 +278,11 @@ bool com_ports_write(std::uint16_t address, std::uint8_t value)
     return true;
 }
 
-// The FOSSIL takes COM n's line.
-HostLine* com_ports_fossil_line(int com_number)
+// The FOSSIL takes the line of the port at index from the UART, opening it
+// first. Kept out of line: the FOSSIL asks for its line on every call.
+[[gnu::noinline]] HostLine* take_line_for_fossil(int index)
 {
-    if (!valid_com_number(com_number))
-        return nullptr;
-    int index = com_number - 1;
     ComPort& port = com_ports[index];
-    if (port.owner == LineOwner::FOSSIL)
-        return port.line.get();
     HostLine* line = open_line(index);
     if (line == nullptr)
         return nullptr;
@@ -296,6 +292,15 @@ HostLine* com_ports_fossil_line(int com_number)
     line->set_listener({});
     update_irq(port.irq);
     return line;
+}
+
+// The FOSSIL's line of COM n.
+HostLine* com_ports_fossil_line(int com_number)
+{
+    if (!valid_com_number(com_number))
+        return nullptr;
+    ComPort& port = com_ports[com_number - 1];
+    return port.owner == LineOwner::FOSSIL ? port.line.get() : take_line_for_fossil(com_number - 1);
 }
 
 // The FOSSIL's locked rate for COM n.
