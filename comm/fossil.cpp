@@ -47,7 +47,10 @@ constexpr std::array<RateCode, 11> RATE_CODES = {{
 }};
 constexpr std::uint8_t UNKNOWN_RATE_CODE = 0x00;
 
-// INT 14h with the function in AH and the port in DX; answers the registers.
+// INT 14h with the function in AH and the port in DX; answers AX, the one
+// register read back. AX is copied out alone: a copy of the whole set, just
+// after the driver's 16-bit write into it, would wait for that write to
+// reach memory, at every call.
 Registers fossil_call(std::uint8_t function, std::uint8_t al = 0, std::uint16_t bx = 0)
 {
     Registers registers;
@@ -55,7 +58,9 @@ Registers fossil_call(std::uint8_t function, std::uint8_t al = 0, std::uint16_t 
     registers.bx = bx;
     registers.dx = comm.fossil_port;
     software_interrupt(INT_FOSSIL, registers);
-    return registers;
+    Registers answer;
+    answer.ax = registers.ax;
+    return answer;
 }
 
 }  // namespace
