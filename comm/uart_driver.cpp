@@ -243,6 +243,14 @@ void serve_line_status(UartPortSlot& slot)
     retrigger_transmit(slot);
 }
 
+// The ring position after index: one on, back to 0 at the end. A compare,
+// not a division, as it runs twice for every byte.
+std::uint16_t next_index(std::uint16_t index, std::uint16_t size)
+{
+    std::uint16_t next = static_cast<std::uint16_t>(index + 1);
+    return next == size ? 0 : next;
+}
+
 // The number of bytes in the input ring.
 std::uint16_t input_count(const UartPortSlot& slot)
 {
@@ -275,7 +283,7 @@ void serve_received_data(UartPortSlot& slot)
         hold_input(slot);
     std::uint8_t byte = read_register(slot, UART_DATA);
     if (!slot.in_full) {
-        slot.in_head = static_cast<std::uint16_t>((slot.in_head + 1) % slot.in_size);
+        slot.in_head = next_index(slot.in_head, slot.in_size);
         slot.in_buffer[slot.in_head] = byte;
         slot.in_empty = false;
         slot.in_full = slot.in_head == slot.in_tail;
@@ -287,7 +295,7 @@ void serve_received_data(UartPortSlot& slot)
 void serve_transmitter_empty(UartPortSlot& slot)
 {
     if (!slot.out_empty) {
-        slot.out_tail = static_cast<std::uint16_t>((slot.out_tail + 1) % slot.out_size);
+        slot.out_tail = next_index(slot.out_tail, slot.out_size);
         write_register(slot, UART_DATA, slot.out_buffer[slot.out_tail]);
         slot.out_empty = slot.out_tail == slot.out_head;
     }
@@ -485,7 +493,7 @@ std::uint8_t uart_read(std::uint8_t port)
     InterruptsOff interrupts_off;
     if (slot->in_empty)
         return 0;
-    slot->in_tail = static_cast<std::uint16_t>((slot->in_tail + 1) % slot->in_size);
+    slot->in_tail = next_index(slot->in_tail, slot->in_size);
     std::uint8_t byte = slot->in_buffer[slot->in_tail];
     slot->in_full = false;
     slot->in_empty = slot->in_tail == slot->in_head;
@@ -504,7 +512,7 @@ void uart_write_wait(std::uint8_t port, std::uint8_t byte)
     while (slot->out_full)
         wait_for_interrupt();
     InterruptsOff interrupts_off;
-    slot->out_head = static_cast<std::uint16_t>((slot->out_head + 1) % slot->out_size);
+    slot->out_head = next_index(slot->out_head, slot->out_size);
     slot->out_buffer[slot->out_head] = byte;
     slot->out_full = slot->out_head == slot->out_tail;
     slot->out_empty = false;

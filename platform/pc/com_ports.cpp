@@ -176,7 +176,7 @@ void map_ports()
         port.uart.output_changed = uart_output_changed;
         port.uart.unplugged_access = uart_unplugged_access;
         port.uart.context = &port;
-        port_bus_attach(port.base, UART_REGISTER_COUNT, uart_model_port_device(port.uart, port.base));
+        port_bus_attach(port.base, UART_REGISTER_COUNT, uart_model_port_device(port.uart));
     }
 }
 

@@ -1,5 +1,6 @@
-// The port bus: a table of 65536 device numbers, one per port address, and
-// a short list of devices. Deliberate choices: port_in takes pending
+// The port bus: a table of 65536 slot numbers, one per port address, and a
+// short list of slots, one for each register of each device: an access calls
+// that register's own handlers, with no dispatch inside the device. Deliberate choices: port_in takes pending
 // interrupts before it reads and port_out after it writes, so the main line
 // always sees the state its handler has left; the check is one flag and one
 // controller test, so an access with nothing pending costs a table look-up
@@ -8,7 +9,6 @@
 // request never blocks its controller.
 #include "platform/pc/port_bus.h"
 
-#include <algorithm>
 #include <array>
 
 #include "platform/host/host_wait.h"
@@ -16,24 +16,30 @@
 
 namespace {
 
+using port_bus_detail::Bus;
+using port_bus_detail::PORT_COUNT;
+using port_bus_detail::PortSlot;
+using port_bus_detail::SLOT_COUNT;
+using port_bus_detail::the_bus;
+using port_bus_detail::interrupt_flag;
+
 constexpr std::uint8_t FLOATING_BUS = 0xFF;
 constexpr unsigned HARDWARE_WAIT_MS = 1;
 constexpr std::size_t VECTOR_COUNT = 256;
-constexpr std::size_t PORT_COUNT = 65536;
-constexpr std::size_t DEVICE_SLOTS = 16;  // slot 0 is "nothing there"
 constexpr std::uint8_t NO_DEVICE = 0;
 
-constexpr std::uint8_t CONTROLLERS = 1;
 constexpr std::array<std::uint16_t, 4> CONTROLLER_PORTS = {PIC_MASTER_COMMAND, PIC_MASTER_MASK,
                                                            PIC_SLAVE_COMMAND, PIC_SLAVE_MASK};
 
-struct Bus {
-    std::array<std::uint8_t, PORT_COUNT> device_at{};
-    std::array<PortDevice, DEVICE_SLOTS> devices{};
-};
-
-// Marks the controllers' slot as taken.
+// Marks the controllers' slots as taken.
 constexpr int CONTROLLERS_TAG = 0;
+
+// The floating bus: reads FFh, writes go nowhere.
+constexpr PortHandlers NOTHING_THERE = {[](void*, std::uint16_t) { return FLOATING_BUS; },
+                                        [](void*, std::uint16_t, std::uint8_t) {}};
+// The controllers get the port itself as their offset.
+constexpr PortHandlers CONTROLLERS = {[](void*, std::uint16_t port) { return pic_read(port); },
+                                      [](void*, std::uint16_t port, std::uint8_t value) { pic_write(port, value); }};
 
 // The bus as the PC starts: the floating bus everywhere but at the two
 // controllers. Built at compile time, so it is there before any device
@@ -41,30 +47,22 @@ constexpr int CONTROLLERS_TAG = 0;
 constexpr Bus make_bus()
 {
     Bus made{};
-    made.devices[NO_DEVICE] = {[](void*, std::uint16_t) { return FLOATING_BUS; },
-                               [](void*, std::uint16_t, std::uint8_t) {}, nullptr, 0};
-    // Based at 0: the controllers get the port itself.
-    made.devices[CONTROLLERS] = {[](void*, std::uint16_t port) { return pic_read(port); },
-                                 [](void*, std::uint16_t port, std::uint8_t value) { pic_write(port, value); },
-                                 const_cast<int*>(&CONTROLLERS_TAG), 0};
-    for (std::uint16_t port : CONTROLLER_PORTS)
-        made.device_at[port] = CONTROLLERS;
+    made.slots[NO_DEVICE] = {NOTHING_THERE, nullptr, 0};
+    for (std::size_t i = 0; i < CONTROLLER_PORTS.size(); ++i) {
+        auto slot = static_cast<std::uint8_t>(NO_DEVICE + 1 + i);
+        made.slots[slot] = {CONTROLLERS, const_cast<int*>(&CONTROLLERS_TAG), CONTROLLER_PORTS[i]};
+        made.slot_at[CONTROLLER_PORTS[i]] = slot;
+    }
     return made;
 }
 
-constinit Bus the_bus = make_bus();
 std::array<InterruptHandler, VECTOR_COUNT> vectors{};
-bool interrupt_flag = true;
 
-// The slot of a device's state, a free one when it has none yet, or 0 when
-// the list is full.
-std::uint8_t slot_of(const void* state)
+// A free slot, or 0 when every one is taken.
+std::uint8_t free_slot()
 {
-    for (std::size_t i = 1; i < DEVICE_SLOTS; ++i)
-        if (the_bus.devices[i].state == state)
-            return static_cast<std::uint8_t>(i);
-    for (std::size_t i = 1; i < DEVICE_SLOTS; ++i)
-        if (the_bus.devices[i].state == nullptr)
+    for (std::size_t i = NO_DEVICE + 1; i < SLOT_COUNT; ++i)
+        if (the_bus.slots[i].state == nullptr)
             return static_cast<std::uint8_t>(i);
     return NO_DEVICE;
 }
@@ -99,57 +97,49 @@ bool take_one_interrupt()
     return true;
 }
 
-// A request the processor takes now.
-inline bool interrupt_due()
-{
-    return interrupt_flag && pic_request_pending();
-}
+}  // namespace
+
+namespace port_bus_detail {
+
+constinit Bus the_bus = make_bus();
+bool interrupt_flag = true;
 
 // Takes every request that is due.
-inline void take_due_interrupts()
+void take_due_interrupts()
 {
     while (interrupt_due() && take_one_interrupt()) {
     }
 }
 
-}  // namespace
+}  // namespace port_bus_detail
 
-// Attaches a device where the ports are free.
+using port_bus_detail::interrupt_due;
+using port_bus_detail::take_due_interrupts;
+
+// Attaches each port of a device where it is free, one slot per port.
 void port_bus_attach(std::uint16_t first, std::uint16_t count, PortDevice device)
 {
-    std::uint8_t slot = slot_of(device.state);
-    if (slot == NO_DEVICE)
-        return;
-    the_bus.devices[slot] = device;
-    for (std::size_t port = first; port < std::size_t{first} + count && port < PORT_COUNT; ++port)
-        if (the_bus.device_at[port] == NO_DEVICE)
-            the_bus.device_at[port] = slot;
+    for (std::size_t offset = 0; offset < count && first + offset < PORT_COUNT; ++offset) {
+        std::size_t port = first + offset;
+        if (the_bus.slot_at[port] != NO_DEVICE)
+            continue;
+        std::uint8_t slot = free_slot();
+        if (slot == NO_DEVICE)
+            return;
+        the_bus.slots[slot] = {device.ports[offset], device.state, static_cast<std::uint16_t>(offset)};
+        the_bus.slot_at[port] = slot;
+    }
 }
 
-// Detaches a device from every port and frees its slot.
+// Detaches a device from every port and frees its slots.
 void port_bus_detach(const void* state)
 {
-    std::uint8_t slot = slot_of(state);
-    if (slot == NO_DEVICE || the_bus.devices[slot].state != state)
-        return;
-    std::replace(the_bus.device_at.begin(), the_bus.device_at.end(), slot, NO_DEVICE);
-    the_bus.devices[slot] = {};
-}
-
-// Reads a port.
-std::uint8_t port_in(std::uint16_t port)
-{
-    take_due_interrupts();
-    const PortDevice& device = the_bus.devices[the_bus.device_at[port]];
-    return device.read(device.state, static_cast<std::uint16_t>(port - device.base));
-}
-
-// Writes a port.
-void port_out(std::uint16_t port, std::uint8_t value)
-{
-    const PortDevice& device = the_bus.devices[the_bus.device_at[port]];
-    device.write(device.state, static_cast<std::uint16_t>(port - device.base), value);
-    take_due_interrupts();
+    for (std::size_t port = 0; port < PORT_COUNT; ++port)
+        if (the_bus.slots[the_bus.slot_at[port]].state == state)
+            the_bus.slot_at[port] = NO_DEVICE;
+    for (std::size_t i = NO_DEVICE + 1; i < SLOT_COUNT; ++i)
+        if (the_bus.slots[i].state == state)
+            the_bus.slots[i] = {};
 }
 
 // CLI.

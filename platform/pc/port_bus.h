@@ -1,10 +1,10 @@
 // The I/O port bus, the interrupt vector table and the interrupt flag of the
 // emulated PC.
 //
-// The bus is one flat table indexed by port: each address names the device
-// that answers there, and a device is a plain struct of read and write
-// handlers over its own state. The bus knows no device; the 8259s and the
-// UARTs attach themselves.
+// The bus is one flat table indexed by port: each address names the
+// register that answers there, with the read and write handlers of that one
+// register over its device's state. The bus knows no device; the 8259s and
+// the UARTs attach themselves.
 //
 // Hardware interrupts are delivered on the main line, single-threaded and
 // deterministic: whenever interrupts are enabled and an 8259 has a request,
@@ -14,18 +14,25 @@
 // enabled again when it returns, as after IRET.
 #pragma once
 
+#include <array>
 #include <cstdint>
+
+#include "platform/pc/interrupt_controller.h"
 
 // An interrupt service routine. The vector table holds them.
 using InterruptHandler = void (*)();
 
-// A device on the bus: its handlers get the device's state and the port's
-// offset from the device's base.
-struct PortDevice {
+// What a read and a write at one port of a device run: they get the
+// device's state and the port's offset from the device's first port.
+struct PortHandlers {
     std::uint8_t (*read)(void* state, std::uint16_t offset) = nullptr;
     void (*write)(void* state, std::uint16_t offset, std::uint8_t value) = nullptr;
+};
+
+// A device on the bus: the handlers of each of its ports, from the first.
+struct PortDevice {
+    const PortHandlers* ports = nullptr;
     void* state = nullptr;
-    std::uint16_t base = 0;
 };
 
 // Puts the device at ports first..first + count - 1, wherever no other
@@ -34,9 +41,59 @@ void port_bus_attach(std::uint16_t first, std::uint16_t count, PortDevice device
 // Takes the device with that state off every port.
 void port_bus_detach(const void* state);
 
-// Port input and output. An address with nothing on it reads FFh.
-std::uint8_t port_in(std::uint16_t port);
-void port_out(std::uint16_t port, std::uint8_t value);
+// The bus itself. It is in the header so that port_in and port_out are
+// inlined where they are called: each access then has a dispatch of its
+// own, which always goes to the same register and so is predicted.
+namespace port_bus_detail {
+
+inline constexpr std::size_t PORT_COUNT = 65536;
+inline constexpr std::size_t SLOT_COUNT = 64;  // slot 0 is "nothing there"
+
+// What answers at one port address.
+struct PortSlot {
+    PortHandlers handlers;
+    void* state = nullptr;
+    std::uint16_t offset = 0;
+};
+
+struct Bus {
+    std::array<std::uint8_t, PORT_COUNT> slot_at{};
+    std::array<PortSlot, SLOT_COUNT> slots{};
+};
+
+extern Bus the_bus;
+extern bool interrupt_flag;
+
+// Takes the requests that are due; called when the flag and the 8259 say one is.
+void take_due_interrupts();
+
+// A request the processor takes now.
+inline bool interrupt_due()
+{
+    return interrupt_flag && pic_request_pending();
+}
+
+}  // namespace port_bus_detail
+
+// Port input and output. An address with nothing on it reads FFh. Pending
+// interrupts are taken before a read and after a write.
+inline std::uint8_t port_in(std::uint16_t port)
+{
+    using namespace port_bus_detail;
+    if (interrupt_due())
+        take_due_interrupts();
+    const PortSlot& slot = the_bus.slots[the_bus.slot_at[port]];
+    return slot.handlers.read(slot.state, slot.offset);
+}
+
+inline void port_out(std::uint16_t port, std::uint8_t value)
+{
+    using namespace port_bus_detail;
+    const PortSlot& slot = the_bus.slots[the_bus.slot_at[port]];
+    slot.handlers.write(slot.state, slot.offset, value);
+    if (interrupt_due())
+        take_due_interrupts();
+}
 
 // The interrupt flag (CLI / STI).
 void interrupts_disable();

@@ -1,7 +1,9 @@
 // The 8250/16450 register model. The identification is a table indexed by
 // the enabled pending conditions, built once from their priority order; each
 // access ends in uart_model_recompute, the one place that decides what the
-// chip reports and whether its interrupt line is up.
+// chip reports and whether its interrupt line is up. Each register has read
+// and write handlers of its own, which the port bus calls directly, so an
+// access runs no dispatch on the offset.
 #include "platform/pc/uart_model.h"
 
 #include <array>
@@ -91,8 +93,8 @@ void fill_receiver(UartModel& uart)
     uart.line_status |= LSR_DATA_READY;
 }
 
-// CTS, DSR and DCD as the line shows them; changes set the delta bits.
-void follow_modem_lines(UartModel& uart, bool with_deltas)
+// CTS, DSR and DCD as the line shows them now.
+inline std::uint8_t modem_lines(const UartModel& uart)
 {
     std::uint8_t status = 0;
     if (uart.line != nullptr) {
@@ -102,6 +104,13 @@ void follow_modem_lines(UartModel& uart, bool with_deltas)
         if (uart.line->carrier())
             status |= MSR_DCD;
     }
+    return status;
+}
+
+// The modem lines as the line shows them; changes set the delta bits.
+void follow_modem_lines(UartModel& uart, bool with_deltas)
+{
+    std::uint8_t status = modem_lines(uart);
     std::uint8_t changed = status ^ (uart.modem_status & ~MSR_DELTAS);
     std::uint8_t deltas = uart.modem_status & MSR_DELTAS;
     if (with_deltas) {
@@ -141,6 +150,7 @@ std::uint8_t read_receiver(UartModel& uart)
     std::uint8_t byte = uart.receiver;
     uart.line_status &= ~LSR_DATA_READY;
     fill_receiver(uart);
+    recompute(uart);
     return byte;
 }
 
@@ -148,8 +158,10 @@ std::uint8_t read_receiver(UartModel& uart)
 std::uint8_t read_identification(UartModel& uart)
 {
     std::uint8_t identification = uart.identification;
-    if (identification == IIR_THR_EMPTY)
+    if (identification == IIR_THR_EMPTY) {
         uart.thr_empty_pending = false;
+        recompute(uart);
+    }
     if (!uart.fifos_left_on)
         return identification;
     if (identification == IIR_RECEIVED_DATA)
@@ -161,42 +173,54 @@ std::uint8_t read_identification(UartModel& uart)
 std::uint8_t read_line_status(UartModel& uart)
 {
     std::uint8_t status = uart.line_status;
+    if ((status & LSR_ERRORS) == 0 && !uart.line_status_pending)
+        return status;
     uart.line_status &= ~LSR_ERRORS;
     uart.line_status_pending = false;
+    recompute(uart);
     return status;
 }
 
-// MSR: the deltas clear.
+// MSR: changed lines set their deltas, which the read clears.
 std::uint8_t read_modem_status(UartModel& uart)
 {
+    if (modem_lines(uart) == uart.modem_status)
+        return uart.modem_status;
     follow_modem_lines(uart, true);
     std::uint8_t status = uart.modem_status;
     uart.modem_status &= ~MSR_DELTAS;
+    recompute(uart);
     return status;
 }
 
-// A register read by offset.
-std::uint8_t read_register(UartModel& uart, std::uint16_t offset)
+// RBR, or the divisor's low byte while DLAB is set.
+std::uint8_t read_data(UartModel& uart)
 {
-    switch (offset) {
-    case UART_DATA:
-        return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor) : read_receiver(uart);
-    case UART_INTERRUPT_ENABLE:
-        return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor >> BITS_PER_BYTE)
-                                   : uart.interrupt_enable;
-    case UART_INTERRUPT_ID:
-        return read_identification(uart);
-    case UART_LINE_CONTROL:
-        return uart.line_control;
-    case UART_MODEM_CONTROL:
-        return uart.modem_control;
-    case UART_LINE_STATUS:
-        return read_line_status(uart);
-    case UART_MODEM_STATUS:
-        return read_modem_status(uart);
-    default:
-        return uart.scratch;
-    }
+    return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor) : read_receiver(uart);
+}
+
+// IER, or the divisor's high byte while DLAB is set.
+std::uint8_t read_interrupt_enable(UartModel& uart)
+{
+    return divisor_latch(uart) ? static_cast<std::uint8_t>(uart.divisor >> BITS_PER_BYTE) : uart.interrupt_enable;
+}
+
+// LCR.
+std::uint8_t read_line_control(UartModel& uart)
+{
+    return uart.line_control;
+}
+
+// MCR.
+std::uint8_t read_modem_control(UartModel& uart)
+{
+    return uart.modem_control;
+}
+
+// The scratch register.
+std::uint8_t read_scratch(UartModel& uart)
+{
+    return uart.scratch;
 }
 
 // IER: bit 1 set while THR is empty raises THR empty again.
@@ -207,39 +231,93 @@ void write_interrupt_enable(UartModel& uart, std::uint8_t value)
         uart.thr_empty_pending = true;
 }
 
-// A register write by offset.
-void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
+// THR, or the divisor's low byte while DLAB is set.
+void write_data(UartModel& uart, std::uint8_t value)
 {
-    switch (offset) {
-    case UART_DATA:
-        if (divisor_latch(uart))
-            uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_HIGH_BYTE) | value);
-        else
-            transmit(uart, value);
-        break;
-    case UART_INTERRUPT_ENABLE:
-        if (divisor_latch(uart))
-            uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_LOW_BYTE) | (value << BITS_PER_BYTE));
-        else
-            write_interrupt_enable(uart, value);
-        break;
-    case UART_LINE_CONTROL:
-        uart.line_control = value;
-        apply_divisor(uart);
-        break;
-    case UART_MODEM_CONTROL:
-        uart.modem_control = value & MCR_WRITABLE;
-        fill_receiver(uart);
-        break;
-    case UART_SCRATCH:
-        uart.scratch = value;
-        break;
-    case UART_INTERRUPT_ID:  // FIFO control
-        uart.fifos_left_on = (value & FCR_ENABLE_FIFOS) != 0;
-        break;
-    default:  // the read-only status registers
-        break;
-    }
+    if (divisor_latch(uart))
+        uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_HIGH_BYTE) | value);
+    else
+        transmit(uart, value);
+}
+
+// IER, or the divisor's high byte while DLAB is set.
+void write_interrupt_enable_or_divisor(UartModel& uart, std::uint8_t value)
+{
+    if (divisor_latch(uart))
+        uart.divisor = static_cast<std::uint16_t>((uart.divisor & DIVISOR_LOW_BYTE) | (value << BITS_PER_BYTE));
+    else
+        write_interrupt_enable(uart, value);
+}
+
+// FIFO control: only whether the FIFOs are on is kept.
+void write_fifo_control(UartModel& uart, std::uint8_t value)
+{
+    uart.fifos_left_on = (value & FCR_ENABLE_FIFOS) != 0;
+}
+
+// LCR: clearing DLAB hands a new divisor to the line.
+void write_line_control(UartModel& uart, std::uint8_t value)
+{
+    uart.line_control = value;
+    apply_divisor(uart);
+}
+
+// MCR: raising RTS lets the next host byte in.
+void write_modem_control(UartModel& uart, std::uint8_t value)
+{
+    uart.modem_control = value & MCR_WRITABLE;
+    fill_receiver(uart);
+}
+
+// The read-only status registers ignore writes.
+void write_status(UartModel&, std::uint8_t)
+{
+}
+
+// The scratch register.
+void write_scratch(UartModel& uart, std::uint8_t value)
+{
+    uart.scratch = value;
+}
+
+// A read with the step every access has: the line plugged in first. A read
+// that changes the chip recomputes its interrupt state itself; most reads
+// change nothing.
+template <std::uint8_t (*READ)(UartModel&)>
+std::uint8_t read_access(void* state, std::uint16_t)
+{
+    UartModel& uart = *static_cast<UartModel*>(state);
+    before_access(uart);
+    return READ(uart);
+}
+
+// A write with the steps every access has: the line plugged in first, the
+// interrupt state recomputed last.
+template <void (*WRITE)(UartModel&, std::uint8_t)>
+void write_access(void* state, std::uint16_t, std::uint8_t value)
+{
+    UartModel& uart = *static_cast<UartModel*>(state);
+    before_access(uart);
+    WRITE(uart, value);
+    recompute(uart);
+}
+
+// The registers by offset, as the port bus calls them.
+constexpr std::array<PortHandlers, UART_REGISTER_COUNT> REGISTERS = {{
+    {read_access<read_data>, write_access<write_data>},
+    {read_access<read_interrupt_enable>, write_access<write_interrupt_enable_or_divisor>},
+    {read_access<read_identification>, write_access<write_fifo_control>},
+    {read_access<read_line_control>, write_access<write_line_control>},
+    {read_access<read_modem_control>, write_access<write_modem_control>},
+    {read_access<read_line_status>, write_access<write_status>},
+    {read_access<read_modem_status>, write_access<write_status>},
+    {read_access<read_scratch>, write_access<write_scratch>},
+}};
+
+// The register at an offset; the offset counts within the eight.
+const PortHandlers& register_at(std::uint16_t offset)
+{
+    return REGISTERS[offset % UART_REGISTER_COUNT];
 }
 
 }  // namespace
@@ -247,30 +325,19 @@ void write_register(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 // Reads a register with its side effects.
 std::uint8_t uart_model_read(UartModel& uart, std::uint16_t offset)
 {
-    before_access(uart);
-    std::uint8_t value = read_register(uart, offset);
-    recompute(uart);
-    return value;
+    return register_at(offset).read(&uart, offset);
 }
 
 // Writes a register with its side effects.
 void uart_model_write(UartModel& uart, std::uint16_t offset, std::uint8_t value)
 {
-    before_access(uart);
-    write_register(uart, offset, value);
-    recompute(uart);
+    register_at(offset).write(&uart, offset, value);
 }
 
-// The bus's handlers: the register access itself.
-PortDevice uart_model_port_device(UartModel& uart, std::uint16_t base)
+// The bus's device: the registers' own handlers.
+PortDevice uart_model_port_device(UartModel& uart)
 {
-    return {[](void* state, std::uint16_t offset) {
-                return uart_model_read(*static_cast<UartModel*>(state), offset);
-            },
-            [](void* state, std::uint16_t offset, std::uint8_t value) {
-                uart_model_write(*static_cast<UartModel*>(state), offset, value);
-            },
-            &uart, base};
+    return {REGISTERS.data(), &uart};
 }
 
 // Plugs a host line in (or pulls it out).

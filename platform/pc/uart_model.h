@@ -123,6 +123,6 @@ void uart_model_line_event(UartModel& uart);
 // Recomputes the identification and the interrupt output.
 void uart_model_recompute(UartModel& uart);
 
-// The UART as a device on the port bus at base (its 8 registers).
+// The UART as a device on the port bus (its 8 registers).
 struct PortDevice;
-PortDevice uart_model_port_device(UartModel& uart, std::uint16_t base);
+PortDevice uart_model_port_device(UartModel& uart);
