@@ -1,31 +1,45 @@
 // Fuzzes the whole door as a caller drives it: the input is what the caller
 // types, on the socket a BBS hands over in DOOR32.SYS. It goes through the
-// host line's telnet, the emulated UART and the internal driver to the menu
-// loop and every screen behind it; the node's files are in memory.
+// host line's telnet and the FOSSIL to the menu loop and every screen behind
+// it; the node's files are in memory.
 //
 // Deliberate choices:
 // - The door starts once (control file, drop file, RIP query, path list);
-//   each run begins from that state on a socket of its own, opened and
-//   closed as the door's start-up and exit step open and close the port, and
-//   runs the menu loop on the node's files as they were.
+//   each run begins from that state, opens the port as the door's start-up
+//   does (a fresh host line and telnet negotiation), runs the menu loop on
+//   the node's files as they were and closes the port with the door's exit
+//   step.
+// - One socket pair serves every run: the door leaves a handed-over
+//   descriptor open when it closes the port, and whatever either side left
+//   unread is drained after the run, so no byte passes from one run to the
+//   next.
 // - The caller sends everything at once. A run ends when the caller quits,
-//   when a run-time error or the door ends it, or when the caller has
-//   nothing more to say: once the door has waited a few times in a row with
-//   every byte taken in (it waits only when no key is there, or in a delay),
-//   the wait ends the run. A run that never ends is a hang.
+//   when a run-time error or the door ends it, or when the door is idle: it
+//   waits, has sent nothing since its last wait, and holds none of the
+//   caller's bytes (none on the socket or the line, none being decoded). The
+//   door waits only when no key is there, in a delay, or while the line
+//   cannot take its output, and the last two send or hold something. A run
+//   that never ends is a hang.
 // - What the door sends is read away at every wait, so a door writing more
 //   than the socket holds never waits for a caller who does not read.
+// - Inputs are at most 512 bytes (SESSION_LIMIT_FLAG) unless -max_len says otherwise: a
+//   session that long reaches every screen, a full line of text included,
+//   while every key at the menu that is no choice draws the menu again, so a
+//   longer input mostly costs time.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "comm/comm.h"
 #include "console/ansi_local.h"
 #include "door/main_flow.h"
 #include "door/wall.h"
+#include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
@@ -35,8 +49,7 @@
 
 namespace {
 
-// Waits in a row, with every byte taken in, that end a run.
-constexpr unsigned QUIET_WAITS_ENDING_RUN = 3;
+constexpr std::string_view SESSION_LIMIT_FLAG = "-max_len=512";
 
 constexpr std::string_view CONTROL_FILE =
     "BBSTYPE DOOR32\r\nSYSOPFIRST Sam\r\nSYSOPLAST Sysop\r\nBBSNAME Fuzz Board\r\n"
@@ -63,11 +76,11 @@ constexpr NodeFile NODE_FILES[] = {
     {"RUXSLAB.HLP", "Type A at the menu to add a line.\r\n"},
 };
 
-// The caller's socket of one run: the door's end is handed over.
+// The caller's socket: the caller's end does not block; the door's end is
+// handed over at every run.
 struct CallerSocket {
     int caller_end = -1;
     int door_end = -1;
-    unsigned quiet_waits = 0;
 };
 
 // Everything the door's modules keep, as the start-up left it.
@@ -81,7 +94,7 @@ struct DoorAtMenu {
 };
 
 // Thrown by the wait that ends a run.
-struct CallerQuiet {};
+struct DoorIdle {};
 
 // DOOR32.SYS for a telnet caller (comm type 2) on the handed socket, with ANSI.
 std::string door32_sys(int door_end)
@@ -90,20 +103,17 @@ std::string door32_sys(int door_end)
            "\r\n38400\r\nFuzz Board\r\n17\r\nJohn Smith\r\nJohnny\r\n100\r\n45\r\n1\r\n1\r\n";
 }
 
-// A connected socket pair; the caller's end does not block.
-CallerSocket open_caller_socket()
+// The connected socket pair of the process.
+const CallerSocket& caller_socket()
 {
-    int ends[2];
-    if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
-        __builtin_trap();
-    fcntl(ends[0], F_SETFL, O_NONBLOCK);
-    return {ends[0], ends[1]};
-}
-
-void close_caller_socket(const CallerSocket& socket)
-{
-    close(socket.caller_end);
-    close(socket.door_end);
+    static const CallerSocket socket = [] {
+        int ends[2];
+        if (socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, ends) != 0)
+            __builtin_trap();
+        fcntl(ends[0], F_SETFL, O_NONBLOCK);
+        return CallerSocket{ends[0], ends[1]};
+    }();
+    return socket;
 }
 
 // The node's files, as every run finds them.
@@ -114,11 +124,23 @@ void write_node_files(int door_end)
     fuzz_write_file("DOOR32.SYS", door32_sys(door_end));
 }
 
-// Reads away whatever the door has sent.
-void read_away(int caller_end)
+// Reads away whatever the door has sent; true when there was something.
+bool read_away(int caller_end)
 {
-    char buffer[4096];
-    while (read(caller_end, buffer, sizeof buffer) > 0) {
+    static char buffer[1 << 16];
+    bool any = false;
+    for (ssize_t count = sizeof buffer; count == sizeof buffer;) {
+        count = read(caller_end, buffer, sizeof buffer);
+        any = any || count > 0;
+    }
+    return any;
+}
+
+// Drops what the door left unread on its end.
+void drain_door_end(int door_end)
+{
+    static char buffer[1 << 16];
+    while (recv(door_end, buffer, sizeof buffer, MSG_DONTWAIT) > 0) {
     }
 }
 
@@ -142,18 +164,26 @@ bool send_all(int caller_end, const std::uint8_t* data, std::size_t size)
     return true;
 }
 
-// At every wait: the line flows and the caller reads; with ends_when_quiet,
-// the run ends once the door has waited often enough with nothing unread.
-void serve_caller(CallerSocket& socket, bool ends_when_quiet)
+// Whether the door holds none of the caller's bytes: none on its line, none
+// in the decoder (a lone ESC still to time out included).
+bool door_holds_no_input()
 {
-    host_flush_and_take_input(0);
-    read_away(socket.caller_end);
-    socket.quiet_waits = unread_bytes(socket.door_end) == 0 ? socket.quiet_waits + 1 : 0;
-    if (ends_when_quiet && socket.quiet_waits >= QUIET_WAITS_ENDING_RUN)
-        throw CallerQuiet{};
+    return !comm_char_waiting() && !caller_input_ready(caller_input) &&
+           !caller_input_escape_pending(caller_input);
 }
 
-// The door's start-up, once, on a socket of its own; its state is kept.
+// At every wait: the line flows and the caller reads; with ends_when_idle,
+// a wait of a door that has sent nothing since the last one and holds no
+// input ends the run.
+void serve_caller(const CallerSocket& socket, bool ends_when_idle)
+{
+    host_flush_and_take_input(0);
+    bool door_sent = read_away(socket.caller_end);
+    if (ends_when_idle && !door_sent && unread_bytes(socket.door_end) == 0 && door_holds_no_input())
+        throw DoorIdle{};
+}
+
+// The door's start-up, once; its state is kept.
 const DoorAtMenu& door_at_menu()
 {
     static DoorAtMenu at_menu;
@@ -161,7 +191,7 @@ const DoorAtMenu& door_at_menu()
     if (started)
         return at_menu;
     started = true;
-    CallerSocket socket = open_caller_socket();
+    const CallerSocket& socket = caller_socket();
     write_node_files(socket.door_end);
     fuzz_on_wait([&socket] { serve_caller(socket, false); });
     bool at_menu_with_caller = false;
@@ -173,7 +203,8 @@ const DoorAtMenu& door_at_menu()
         door_exit_step();
     });
     fuzz_on_wait({});
-    close_caller_socket(socket);
+    read_away(socket.caller_end);
+    drain_door_end(socket.door_end);
     if (!at_menu_with_caller)
         __builtin_trap();
     return at_menu;
@@ -189,14 +220,15 @@ void restore_door(const DoorAtMenu& at_menu, int door_end)
     ansi_local = at_menu.ansi_local;
     wall_paths = at_menu.wall_paths;
     caller_full_name = at_menu.caller_full_name;
+    caller_input_reset(caller_input, door.caller_utf8);
 }
 
-// The menu loop until the caller quits, falls quiet or the run ends.
+// The menu loop until the caller quits, the door is idle or the run ends.
 void run_menu_to_its_end()
 {
     try {
         ruxslab_main_menu();
-    } catch (const CallerQuiet&) {
+    } catch (const DoorIdle&) {
     } catch (const ProgramEnd&) {
     } catch (const RuntimeError&) {
     }
@@ -204,11 +236,24 @@ void run_menu_to_its_end()
 
 }  // namespace
 
+// Puts the session limit before the given flags, so a -max_len of the
+// command line still wins.
+extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
+{
+    static std::vector<char*> arguments;
+    arguments.assign(*argv, *argv + *argc);
+    arguments.insert(arguments.begin() + 1, const_cast<char*>(SESSION_LIMIT_FLAG.data()));
+    arguments.push_back(nullptr);
+    *argc = static_cast<int>(arguments.size() - 1);
+    *argv = arguments.data();
+    return 0;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_start();
     const DoorAtMenu& at_menu = door_at_menu();
-    CallerSocket socket = open_caller_socket();
+    const CallerSocket& socket = caller_socket();
     if (send_all(socket.caller_end, data, size)) {
         write_node_files(socket.door_end);
         fuzz_on_wait([&socket] { serve_caller(socket, true); });
@@ -221,6 +266,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         });
         fuzz_on_wait({});
     }
-    close_caller_socket(socket);
+    read_away(socket.caller_end);
+    drain_door_end(socket.door_end);
     return 0;
 }
