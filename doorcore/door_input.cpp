@@ -28,6 +28,7 @@
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
 #include "platform/host/clock.h"
+#include "platform/host/host_wait.h"
 
 CallerInput caller_input;
 
@@ -138,13 +139,20 @@ std::uint8_t poll_once()
 }
 
 // Waits for one key from either side, watching carrier, time and status line.
+// What the last key made (its echo) goes out as soon as no key is waiting,
+// not a hundred passes later at the first release.
 std::uint8_t raw_wait()
 {
     poll_count = 0;
     door.last_key_remote = false;
     std::uint8_t key = KEY_NONE;
+    bool output_handed_over = false;
     while (key == KEY_NONE) {
         key = poll_once();
+        if (key == KEY_NONE && !output_handed_over) {
+            host_flush();
+            output_handed_over = true;
+        }
         if (key == KEY_NONE && poll_count % RELEASE_EVERY == RELEASE_EVERY - 1)
             release_time_slice();
         ++poll_count;

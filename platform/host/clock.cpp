@@ -10,9 +10,12 @@
 //   the work between them.
 // - A given-up time slice waits for the program's next deadline, not for a
 //   fixed slice: a door waiting at its menu wakes for input, for the next
-//   second its status line shows and for nothing else. The deadline stays
-//   due once it has passed, because the status line is redrawn only some
-//   hundreds of passes later; the slices between do not wait.
+//   second its status line shows and for nothing else. The status line is
+//   redrawn only some hundreds of passes after that second has come: the
+//   slices given up meanwhile do not go to the host at all (it has just
+//   woken the program, and a key that comes meanwhile waits at most those
+//   passes). Should the program not show the second within as many slices
+//   as the key wait needs, the slices wait as if no deadline had been named.
 #include "platform/host/clock.h"
 
 #include <chrono>
@@ -32,11 +35,15 @@ constexpr std::uint64_t MILLISECONDS_PER_SECOND = 1000;
 constexpr int MILLISECONDS_PER_HUNDREDTH = 10;
 // Wakes a little after the second has turned, never just before it.
 constexpr std::uint64_t SECOND_TURNED_MARGIN_MS = 2;
+// Releases after the deadline that leave the host alone: the key wait shows
+// the second within ten of them, having just been woken by the host.
+constexpr unsigned RELEASES_UNTIL_SHOWN = 10;
 
 struct TimeSlice {
     std::optional<std::uint64_t> wake_at_ms;          // the next deadline, monotonic
     bool paced = false;                               // a delay since the last release
     std::optional<std::uint64_t> last_delay_due_us;   // when the last delay was due to end
+    unsigned releases_while_due = 0;                  // since the deadline passed
 };
 
 TimeSlice time_slice;
@@ -124,20 +131,27 @@ void delay_ms(unsigned ms)
 void wake_at_next_second()
 {
     time_slice.wake_at_ms = monotonic_ms() + ms_to_next_second() + SECOND_TURNED_MARGIN_MS;
+    time_slice.releases_while_due = 0;
 }
 
 // Waits for input, the next deadline or the pace of the loop.
 void time_slice_wait(unsigned max_ms)
 {
-    unsigned wait_ms = max_ms;
-    if (time_slice.wake_at_ms) {
-        std::uint64_t now = monotonic_ms();
-        wait_ms = *time_slice.wake_at_ms > now ? static_cast<unsigned>(*time_slice.wake_at_ms - now) : 0;
-    }
-    if (time_slice.paced)
-        wait_ms = 0;
+    bool paced = time_slice.paced;
     time_slice.paced = false;
-    host_wait(wait_ms);
+    if (paced) {
+        host_wait(0);
+        return;
+    }
+    if (!time_slice.wake_at_ms) {
+        host_wait(max_ms);
+        return;
+    }
+    std::uint64_t now = monotonic_ms();
+    if (now < *time_slice.wake_at_ms)
+        host_wait(static_cast<unsigned>(*time_slice.wake_at_ms - now));
+    else if (time_slice.releases_while_due++ >= RELEASES_UNTIL_SHOWN)
+        host_wait(max_ms);
 }
 
 // Puts a test's clock in place of the host's.

@@ -32,12 +32,14 @@ void delay_ms(unsigned ms);
 
 // The program shows the clock's seconds (the status line, which also
 // enforces the time limit): the time slices it gives up end, at the latest,
-// when the second next changes, and after that they do not wait at all
-// until the program calls this again.
+// when the second next changes, and after that the next few do not go to
+// the host at all, so that the program shows the new second at once; it
+// calls this again when it has.
 void wake_at_next_second();
 // Gives up the time slice (the DOS idle call, the multiplex release): waits
 // on the host until input comes, until the second asked for by
-// wake_at_next_second, or, when none was asked for, max_ms. In a loop paced
+// wake_at_next_second, or, when none was asked for (or it has long passed
+// and not been shown), max_ms. In a loop paced
 // by its own delays (a delay since the last release) it only takes in what
 // the host has and does not wait: the delays give the time back already,
 // and the loop keeps its pace.

@@ -2,6 +2,14 @@
 // flusher has handed over what was gathered. Deliberately the only blocking
 // call of the programs besides a full host line, so that a waiting door costs
 // the machine nothing and wakes at once when a key or a line byte comes.
+//
+// Deliberate choices:
+// - The descriptors handed to ppoll are kept between waits and rebuilt only
+//   when an input comes or goes, and nothing is copied or allocated for a
+//   wait: a waiting door wakes often, and a key's echo follows a wait.
+// - A reader or flusher may remove inputs and flushers (and free what the
+//   others use): a removed one is only marked while readers or flushers run,
+//   never runs again, and leaves the lists once none is running.
 #include "platform/host/host_wait.h"
 
 #include <poll.h>
@@ -9,6 +17,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <ctime>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -19,48 +28,92 @@ struct HostInput {
     int fd;
     short events;  // POLLIN for an input, POLLOUT for an output
     std::function<void()> on_readable;
+    bool removed = false;
+    bool ready = false;   // had data at the last ppoll, its reader not yet run
 };
 
 struct HostFlusher {
     int id;
     std::function<void()> flush;
+    bool removed = false;
 };
 
-std::vector<HostInput> inputs;
-std::vector<HostFlusher> flushers;
-std::function<void(unsigned)> wait_hook;
-int next_id = 1;
+struct HostWait {
+    std::vector<std::unique_ptr<HostInput>> inputs;
+    std::vector<std::unique_ptr<HostFlusher>> flushers;
+    std::vector<pollfd> watched;          // the inputs' descriptors, in their order
+    std::vector<HostInput*> watched_inputs;
+    bool watched_stale = true;            // an input came or went since they were built
+    int running = 0;                      // readers or flushers running (nested waits count)
+    bool removals_pending = false;
+    std::function<void(unsigned)> hook;
+    int next_id = 1;
+};
+
+HostWait host;
 
 constexpr std::uint64_t MICROSECONDS_PER_MILLISECOND = 1000;
 constexpr std::uint64_t MICROSECONDS_PER_SECOND = 1000000;
 constexpr long NANOSECONDS_PER_MICROSECOND = 1000;
 
-// The input of that id has not been removed.
-bool still_registered(int id)
+// Drops the removed inputs and flushers, once nothing of theirs runs.
+void erase_removed()
 {
-    return std::any_of(inputs.begin(), inputs.end(),
-                       [id](const HostInput& input) { return input.id == id; });
+    if (host.running > 0 || !host.removals_pending)
+        return;
+    std::erase_if(host.inputs, [](const auto& input) { return input->removed; });
+    std::erase_if(host.flushers, [](const auto& flusher) { return flusher->removed; });
+    host.removals_pending = false;
+    host.watched_stale = true;
+}
+
+// The descriptors to watch, rebuilt when the inputs have changed.
+void build_watched()
+{
+    if (!host.watched_stale)
+        return;
+    host.watched.clear();
+    host.watched_inputs.clear();
+    for (const auto& input : host.inputs) {
+        if (input->removed)
+            continue;
+        host.watched.push_back({input->fd, input->events, 0});
+        host.watched_inputs.push_back(input.get());
+    }
+    host.watched_stale = false;
 }
 
 // Blocks in ppoll(2) for at most max_us microseconds and runs the reader of
-// every input that has data.
+// every input that has data, unless an earlier reader removed it.
 void poll_inputs(std::uint64_t max_us)
 {
-    std::vector<pollfd> watched;
-    watched.reserve(inputs.size());
-    for (const HostInput& input : inputs)
-        watched.push_back({input.fd, input.events, 0});
+    build_watched();
     timespec timeout{static_cast<time_t>(max_us / MICROSECONDS_PER_SECOND),
                      static_cast<long>(max_us % MICROSECONDS_PER_SECOND * NANOSECONDS_PER_MICROSECOND)};
-    int ready = ppoll(watched.data(), watched.size(), &timeout, nullptr);
-    if (ready <= 0)
+    if (ppoll(host.watched.data(), host.watched.size(), &timeout, nullptr) <= 0)
         return;
-    // A reader may remove inputs (and free what a later reader would use):
-    // run the readers from a copy, each only while it is still registered.
-    std::vector<HostInput> snapshot = inputs;
-    for (std::size_t i = 0; i < watched.size(); ++i)
-        if (watched[i].revents != 0 && still_registered(snapshot[i].id))
-            snapshot[i].on_readable();
+    for (std::size_t i = 0; i < host.watched.size(); ++i)
+        host.watched_inputs[i]->ready = host.watched[i].revents != 0;
+    // By index: a reader may add inputs; none leaves the list meanwhile.
+    ++host.running;
+    std::size_t count = host.inputs.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        HostInput& input = *host.inputs[i];
+        if (input.ready && !input.removed) {
+            input.ready = false;
+            input.on_readable();
+        }
+    }
+    --host.running;
+    erase_removed();
+}
+
+// Registers a descriptor to watch for events.
+int add_watched(int fd, short events, std::function<void()> on_ready)
+{
+    host.inputs.push_back(std::make_unique<HostInput>(HostInput{host.next_id, fd, events, std::move(on_ready)}));
+    host.watched_stale = true;
+    return host.next_id++;
 }
 
 }  // namespace
@@ -68,42 +121,54 @@ void poll_inputs(std::uint64_t max_us)
 // Registers an input to watch while waiting.
 int host_wait_add_input(int fd, std::function<void()> on_readable)
 {
-    inputs.push_back({next_id, fd, POLLIN, std::move(on_readable)});
-    return next_id++;
+    return add_watched(fd, POLLIN, std::move(on_readable));
 }
 
 // Registers an output to watch for room while waiting.
 int host_wait_add_output(int fd, std::function<void()> on_writable)
 {
-    inputs.push_back({next_id, fd, POLLOUT, std::move(on_writable)});
-    return next_id++;
+    return add_watched(fd, POLLOUT, std::move(on_writable));
 }
 
 // Stops watching an input.
 void host_wait_remove_input(int id)
 {
-    std::erase_if(inputs, [id](const HostInput& input) { return input.id == id; });
+    for (const auto& input : host.inputs)
+        if (input->id == id)
+            input->removed = true;
+    host.removals_pending = true;
+    host.watched_stale = true;
+    erase_removed();
 }
 
 // Registers output that must reach the host before any wait.
 int host_wait_add_flusher(std::function<void()> flush)
 {
-    flushers.push_back({next_id, std::move(flush)});
-    return next_id++;
+    host.flushers.push_back(std::make_unique<HostFlusher>(HostFlusher{host.next_id, std::move(flush)}));
+    return host.next_id++;
 }
 
 // Drops a flusher.
 void host_wait_remove_flusher(int id)
 {
-    std::erase_if(flushers, [id](const HostFlusher& flusher) { return flusher.id == id; });
+    for (const auto& flusher : host.flushers)
+        if (flusher->id == id)
+            flusher->removed = true;
+    host.removals_pending = true;
+    erase_removed();
 }
 
-// Hands every gathered output to the host.
+// Hands every gathered output to the host; a flusher added meanwhile runs
+// from the next flush on.
 void host_flush()
 {
-    std::vector<HostFlusher> snapshot = flushers;
-    for (const HostFlusher& flusher : snapshot)
-        flusher.flush();
+    ++host.running;
+    std::size_t count = host.flushers.size();
+    for (std::size_t i = 0; i < count; ++i)
+        if (!host.flushers[i]->removed)
+            host.flushers[i]->flush();
+    --host.running;
+    erase_removed();
 }
 
 // Flushes, then takes in what the inputs have within max_ms.
@@ -116,8 +181,8 @@ void host_flush_and_take_input(unsigned max_ms)
 // Flushes, then waits for input or max_ms milliseconds.
 void host_wait(unsigned max_ms)
 {
-    if (wait_hook)
-        wait_hook(max_ms);
+    if (host.hook)
+        host.hook(max_ms);
     else
         host_flush_and_take_input(max_ms);
 }
@@ -126,8 +191,8 @@ void host_wait(unsigned max_ms)
 // the time in whole milliseconds, rounded up.
 void host_wait_us(std::uint64_t max_us)
 {
-    if (wait_hook) {
-        wait_hook(static_cast<unsigned>((max_us + MICROSECONDS_PER_MILLISECOND - 1) /
+    if (host.hook) {
+        host.hook(static_cast<unsigned>((max_us + MICROSECONDS_PER_MILLISECOND - 1) /
                                         MICROSECONDS_PER_MILLISECOND));
         return;
     }
@@ -138,5 +203,5 @@ void host_wait_us(std::uint64_t max_us)
 // Puts a test's wait in place of the host's.
 void set_host_wait_hook(std::function<void(unsigned max_ms)> hook)
 {
-    wait_hook = std::move(hook);
+    host.hook = std::move(hook);
 }

@@ -1,9 +1,11 @@
 // How long a given-up time slice (INT 28h) waits on the host: until the next
-// second the program shows, not at all once that second has come nor in a
-// loop paced by its own delays, and a short slice when the program has
-// named no deadline.
+// second the program shows; once that second has come, not at all and
+// without asking the host, for as many slices as the key wait needs to show
+// it, then a short slice; not at all in a loop paced by its own delays; a
+// short slice when the program has named no deadline.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <vector>
 
 #include "platform/host/clock.h"
@@ -23,14 +25,22 @@ protected:
         host.on_wait([this](unsigned max_ms) { waits.push_back(max_ms); });
     }
 
-    // One INT 28h: what the host wait was asked for.
-    unsigned release()
+    // One INT 28h: what the host wait was asked for, if it was asked.
+    std::optional<unsigned> release_unless_due()
     {
         waits.clear();
         Registers registers{};
         software_interrupt(DOS_IDLE, registers);
-        EXPECT_EQ(waits.size(), 1u);
-        return waits.empty() ? 0 : waits.back();
+        EXPECT_LE(waits.size(), 1u);
+        return waits.empty() ? std::nullopt : std::optional<unsigned>(waits.back());
+    }
+
+    // One INT 28h that must reach the host: the time asked for.
+    unsigned release()
+    {
+        std::optional<unsigned> wait = release_unless_due();
+        EXPECT_TRUE(wait.has_value());
+        return wait.value_or(0);
     }
 
     FakeHost host;  // 12:00:00.00
@@ -45,14 +55,19 @@ TEST_F(TimeSliceTest, WithoutADeadlineTheSliceIsShort)
 
 TEST_F(TimeSliceTest, WaitsForTheNextSecondThenNotAtAllUntilTheNextDeadline)
 {
+    constexpr int RELEASES_UNTIL_SHOWN = 10;  // the key wait shows the second within them
     host.advance(300);
     wake_at_next_second();
     EXPECT_EQ(release(), 700 + SECOND_TURNED_MARGIN_MS) << "the rest of the second shown";
-    EXPECT_EQ(release(), 0u) << "the second has come: the program must run to show it";
-    EXPECT_EQ(release(), 0u);
+    for (int i = 0; i < RELEASES_UNTIL_SHOWN; ++i)
+        EXPECT_EQ(release_unless_due(), std::nullopt)
+            << "the second has come: the program must run to show it, the host has just been asked";
+    EXPECT_EQ(release(), SLICE_WITHOUT_DEADLINE_MS) << "a second never shown is no deadline";
+    EXPECT_EQ(release(), SLICE_WITHOUT_DEADLINE_MS);
     host.advance(1500 - static_cast<unsigned>(host.elapsed_ms()));
     wake_at_next_second();
     EXPECT_EQ(release(), 500 + SECOND_TURNED_MARGIN_MS) << "the next deadline";
+    EXPECT_EQ(release_unless_due(), std::nullopt) << "the count starts afresh with each deadline";
 }
 
 TEST_F(TimeSliceTest, ALoopPacedByDelaysKeepsItsPace)
