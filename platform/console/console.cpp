@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <csignal>
 #include <cstdio>
+#include <cstring>
 #include <deque>
 #include <initializer_list>
 
@@ -62,26 +63,18 @@ void blank_row(int row, int from, int to)
         std::fill_n(&screen.at(from, row), to - from + 1, Cell{' ', screen.attribute});
 }
 
-// Moves the window's rows up by one and blanks its last row: one block move
-// when the window spans whole rows, a move per row otherwise.
+// Moves the window's rows up by one and blanks its last row. A copy per row:
+// rows never overlap, and a copy that does not overlap stays cheap in the
+// fuzz build, whose address sanitizer moves overlapping blocks byte by byte.
 void scroll_window_up()
 {
     ScreenModel& screen = console.screen;
     const TextWindow& window = screen.window;
     if (scroll_listener != nullptr && window.left == 1 && window.right == SCREEN_COLUMNS)
         scroll_listener(&screen.at(1, window.top), scroll_listener_context);
-    if (window.top < window.bottom) {
-        int width = window.right - window.left + 1;
-        if (width == SCREEN_COLUMNS) {
-            Cell* first = &screen.at(1, window.top);
-            std::copy(first + SCREEN_COLUMNS, &screen.at(1, window.bottom) + SCREEN_COLUMNS, first);
-        } else {
-            for (int row = window.top; row < window.bottom; ++row) {
-                Cell* from = &screen.at(window.left, row + 1);
-                std::copy(from, from + width, &screen.at(window.left, row));
-            }
-        }
-    }
+    const std::size_t row_bytes = sizeof(Cell) * (window.right - window.left + 1);
+    for (int row = window.top; row < window.bottom; ++row)
+        std::memcpy(&screen.at(window.left, row), &screen.at(window.left, row + 1), row_bytes);
     blank_row(window.bottom, window.left, window.right);
 }
 
