@@ -55,12 +55,19 @@ ScrollListener scroll_listener = nullptr;
 void* scroll_listener_context = nullptr;
 volatile std::sig_atomic_t break_requested = 0;
 
-// Blanks columns from..to of a row in the current colours.
+// Blanks columns from..to of a row in the current colours. The cells are
+// copied from a blank row kept for the last colours asked for: a copy, not a
+// loop of stores, as every cell of a loop costs a comparison hook in the
+// fuzz build.
 void blank_row(int row, int from, int to)
 {
+    static std::array<Cell, SCREEN_COLUMNS> blanks;
     ScreenModel& screen = console.screen;
-    if (from <= to)
-        std::fill_n(&screen.at(from, row), to - from + 1, Cell{' ', screen.attribute});
+    if (from > to)
+        return;
+    if (blanks[0].attribute != screen.attribute)
+        blanks.fill(Cell{' ', screen.attribute});
+    std::memcpy(&screen.at(from, row), blanks.data(), sizeof(Cell) * (to - from + 1));
 }
 
 // Moves the window's rows up by one and blanks its last row. A copy per row:
