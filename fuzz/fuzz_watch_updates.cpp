@@ -3,7 +3,9 @@
 // on the screen. The rest of the input is also taken as a screen, whose
 // update from a blank one must rebuild it exactly however it is split.
 #include <algorithm>
+#include <cstddef>
 #include <cstdlib>
+#include <cstring>
 #include <string_view>
 
 #include "platform/console/watch_protocol.h"
@@ -29,9 +31,9 @@ bool feed_in_pieces(std::string_view bytes, std::string_view splits, ScreenModel
 // A screen whose cells are the bytes, character and attribute in turn.
 ScreenModel screen_of(std::string_view bytes)
 {
+    static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0);
     ScreenModel screen;
-    for (std::size_t i = 0; i + 1 < bytes.size() && i / 2 < screen.cells.size(); i += 2)
-        screen.cells[i / 2] = {static_cast<std::uint8_t>(bytes[i]), static_cast<std::uint8_t>(bytes[i + 1])};
+    std::memcpy(screen.cells.data(), bytes.data(), std::min(bytes.size() / 2, screen.cells.size()) * sizeof(Cell));
     if (!bytes.empty()) {
         screen.cursor_column = 1 + static_cast<std::uint8_t>(bytes[0]) % SCREEN_COLUMNS;
         screen.cursor_row = 1 + static_cast<std::uint8_t>(bytes.back()) % SCREEN_ROWS;
@@ -59,10 +61,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ScreenModel rebuilt;
     if (!feed_in_pieces(watch_screen_update(ScreenModel{}, wanted, false), splits, rebuilt))
         std::abort();
-    bool same = std::equal(wanted.cells.begin(), wanted.cells.end(), rebuilt.cells.begin(),
-                           [](const Cell& a, const Cell& b) {
-                               return a.character == b.character && a.attribute == b.attribute;
-                           });
+    bool same = std::memcmp(wanted.cells.data(), rebuilt.cells.data(), sizeof wanted.cells) == 0;
     if (!same || rebuilt.cursor_column != wanted.cursor_column ||
         rebuilt.cursor_row != wanted.cursor_row)
         std::abort();

@@ -6,11 +6,13 @@
 //   costs one row.
 // - Bells are counted per update and capped at 255, which no terminal can
 //   ring apart anyway.
+// - A row's cells are compared, sent and taken as one block of bytes.
 #include "platform/console/watch_protocol.h"
 
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstring>
 
 namespace {
@@ -19,26 +21,21 @@ enum HeaderField { CURSOR_COLUMN, CURSOR_ROW, CURSOR_HIDDEN, BELLS, ROW_COUNT, H
 constexpr std::size_t ROW_SIZE = 1 + 2 * SCREEN_COLUMNS;
 constexpr unsigned MAX_BELLS = 255;
 
+// A row's cells travel as their bytes, character then attribute.
+static_assert(sizeof(Cell) == 2 && offsetof(Cell, character) == 0 && offsetof(Cell, attribute) == 1);
+constexpr std::size_t ROW_CELL_BYTES = sizeof(Cell) * SCREEN_COLUMNS;
+
 // True when a row differs between the two screens.
 bool row_differs(const ScreenModel& shown, const ScreenModel& screen, int row)
 {
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-        const Cell& a = shown.at(column, row);
-        const Cell& b = screen.at(column, row);
-        if (a.character != b.character || a.attribute != b.attribute)
-            return true;
-    }
-    return false;
+    return std::memcmp(&shown.at(1, row), &screen.at(1, row), ROW_CELL_BYTES) != 0;
 }
 
 // Appends a row's number and cells.
 void append_row(std::string& update, const ScreenModel& screen, int row)
 {
     update.push_back(static_cast<char>(row));
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column) {
-        update.push_back(static_cast<char>(screen.at(column, row).character));
-        update.push_back(static_cast<char>(screen.at(column, row).attribute));
-    }
+    update.append(reinterpret_cast<const char*>(&screen.at(1, row)), ROW_CELL_BYTES);
 }
 
 // Takes one row into the screen; false when its number is no row.
@@ -47,9 +44,7 @@ bool take_row(std::string_view row_bytes, ScreenModel& screen)
     int row = static_cast<std::uint8_t>(row_bytes[0]);
     if (row < 1 || row > SCREEN_ROWS)
         return false;
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-        screen.at(column, row) = {static_cast<std::uint8_t>(row_bytes[2 * column - 1]),
-                                  static_cast<std::uint8_t>(row_bytes[2 * column])};
+    std::memcpy(&screen.at(1, row), row_bytes.data() + 1, ROW_CELL_BYTES);
     return true;
 }
 
