@@ -58,6 +58,10 @@ constexpr Bus make_bus()
 
 std::array<InterruptHandler, VECTOR_COUNT> vectors{};
 
+// The port of each slot a device attached to, so a detach visits the slots
+// and not all 65536 ports (the door re-wires its COM ports at every start).
+std::array<std::uint16_t, SLOT_COUNT> port_of_slot{};
+
 // A free slot, or 0 when every one is taken.
 std::uint8_t free_slot()
 {
@@ -128,18 +132,20 @@ void port_bus_attach(std::uint16_t first, std::uint16_t count, PortDevice device
             return;
         the_bus.slots[slot] = {device.ports[offset], device.state, static_cast<std::uint16_t>(offset)};
         the_bus.slot_at[port] = slot;
+        port_of_slot[slot] = static_cast<std::uint16_t>(port);
     }
 }
 
 // Detaches a device from every port and frees its slots.
 void port_bus_detach(const void* state)
 {
-    for (std::size_t port = 0; port < PORT_COUNT; ++port)
-        if (the_bus.slots[the_bus.slot_at[port]].state == state)
-            the_bus.slot_at[port] = NO_DEVICE;
-    for (std::size_t i = NO_DEVICE + 1; i < SLOT_COUNT; ++i)
-        if (the_bus.slots[i].state == state)
-            the_bus.slots[i] = {};
+    for (std::size_t i = NO_DEVICE + 1; i < SLOT_COUNT; ++i) {
+        if (the_bus.slots[i].state != state)
+            continue;
+        if (the_bus.slot_at[port_of_slot[i]] == i)
+            the_bus.slot_at[port_of_slot[i]] = NO_DEVICE;
+        the_bus.slots[i] = {};
+    }
 }
 
 // CLI.
