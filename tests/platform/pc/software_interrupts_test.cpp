@@ -140,6 +140,22 @@ TEST_F(FossilModelTest, FlushAndPurgesReachTheLine)
     EXPECT_EQ(line->flushes, 1);
 }
 
+TEST_F(FossilModelTest, TheFossilTakesTheLineTheUartWasUsing)
+{
+    constexpr std::uint16_t COM2_LINE_STATUS = 0x2F8 + UART_LINE_STATUS;
+    port_out(0x2F8 + UART_MODEM_CONTROL, MCR_DTR | MCR_RTS);
+    line->arrive("u");
+    EXPECT_NE(port_in(COM2_LINE_STATUS) & LSR_DATA_READY, 0);
+    EXPECT_EQ(port_in(0x2F8 + UART_DATA), 'u');
+    EXPECT_EQ(fossil(0x04).ax, 0x1954);
+    line->arrive("f");
+    EXPECT_EQ(port_in(COM2_LINE_STATUS) & LSR_DATA_READY, 0);
+    ASSERT_EQ(fossil(0x03).ah() & 0x01, 0x01);
+    EXPECT_EQ(fossil(0x02).al(), 'f');
+    fossil(0x01, 'x');
+    EXPECT_EQ(line->sent, "x");
+}
+
 TEST_F(FossilModelTest, ReceiveDoesNotWaitForACallerWhoHasGone)
 {
     line->set_carrier(false);
