@@ -107,14 +107,15 @@ UartPortSlot* open_slot(std::uint8_t port)
     return &slots[port - 1];
 }
 
-// A register of the slot's UART.
-std::uint8_t read_register(const UartPortSlot& slot, std::uint16_t offset)
+// A register of the slot's UART. Inlined at every call, so that each call
+// goes to its one register (see port_in).
+[[gnu::always_inline]] inline std::uint8_t read_register(const UartPortSlot& slot, std::uint16_t offset)
 {
     return port_in(slot.base + offset);
 }
 
 // Writes a register of the slot's UART.
-void write_register(const UartPortSlot& slot, std::uint16_t offset, std::uint8_t value)
+[[gnu::always_inline]] inline void write_register(const UartPortSlot& slot, std::uint16_t offset, std::uint8_t value)
 {
     port_out(slot.base + offset, value);
 }

@@ -76,8 +76,10 @@ inline bool interrupt_due()
 }  // namespace port_bus_detail
 
 // Port input and output. An address with nothing on it reads FFh. Pending
-// interrupts are taken before a read and after a write.
-inline std::uint8_t port_in(std::uint16_t port)
+// interrupts are taken before a read and after a write. Always inlined: the
+// compiler would otherwise keep one copy, whose single dispatch is seldom
+// predicted.
+[[gnu::always_inline]] inline std::uint8_t port_in(std::uint16_t port)
 {
     using namespace port_bus_detail;
     if (interrupt_due())
@@ -86,7 +88,7 @@ inline std::uint8_t port_in(std::uint16_t port)
     return slot.handlers.read(slot.state, slot.offset);
 }
 
-inline void port_out(std::uint16_t port, std::uint8_t value)
+[[gnu::always_inline]] inline void port_out(std::uint16_t port, std::uint8_t value)
 {
     using namespace port_bus_detail;
     const PortSlot& slot = the_bus.slots[the_bus.slot_at[port]];
