@@ -10,6 +10,7 @@
 #include "platform/pc/com_ports.h"
 
 #include <array>
+#include <bit>
 
 #include "platform/console/console.h"
 #include "platform/host/host_line.h"
@@ -27,6 +28,7 @@ struct ComPort {
     std::string device;
     SocketMode socket_mode = SocketMode::TELNET;
     UartModel uart;
+    std::uint8_t irq_partners = 0;  // the other ports on the same IRQ, a bit for each index
     std::unique_ptr<HostLine> line;
     LineState state = LineState::UNTRIED;
     LineOwner owner = LineOwner::NONE;
@@ -147,15 +149,21 @@ int index_of(const ComPort& port)
     return static_cast<int>(&port - com_ports.data());
 }
 
-// The UART's IRQ line follows its changed output; an output that rose
-// raises the line without a look at the other UARTs on it.
+// Whether a UART on the same IRQ as this port has its output up.
+bool partner_output_up(const ComPort& port)
+{
+    for (unsigned partners = port.irq_partners; partners != 0; partners &= partners - 1)
+        if (com_ports[std::countr_zero(partners)].uart.interrupt_output)
+            return true;
+    return false;
+}
+
+// The UART's IRQ line follows its changed output: up when it rose, and when
+// it fell, up while another UART on it still holds it (wired OR).
 void uart_output_changed(void* context)
 {
     const ComPort& port = *static_cast<ComPort*>(context);
-    if (port.uart.interrupt_output)
-        pic_set_line(port.irq, true);
-    else
-        update_irq(port.irq);
+    pic_set_line(port.irq, port.uart.interrupt_output || partner_output_up(port));
 }
 
 // An access to a UART without a line: it takes its line the first time.
@@ -166,13 +174,24 @@ void uart_unplugged_access(void* context)
         attach_to_uart(index_of(port));
 }
 
+// The other ports wired to the IRQ of this one.
+std::uint8_t irq_partners_of(const ComPort& port)
+{
+    std::uint8_t partners = 0;
+    for (int i = 0; i < COM_PORT_COUNT; ++i)
+        if (&com_ports[i] != &port && com_ports[i].irq == port.irq)
+            partners |= static_cast<std::uint8_t>(1u << i);
+    return partners;
+}
+
 // Puts every UART on the bus at its base; at a shared address the lower
 // COM number answers, as it attaches first.
 void map_ports()
 {
     for (ComPort& port : com_ports)
-        port_bus_detach(&port);
+        port_bus_detach(&port.uart);
     for (ComPort& port : com_ports) {
+        port.irq_partners = irq_partners_of(port);
         port.uart.output_changed = uart_output_changed;
         port.uart.unplugged_access = uart_unplugged_access;
         port.uart.context = &port;

@@ -49,17 +49,20 @@ int deliverable(const Pic& pic)
 }
 
 // Latches a rising edge, drops a request whose line fell; answers whether
-// the level changed.
+// the level changed. (A request is only ever latched while its line is up.)
 bool set_line(Pic& pic, int irq, bool high)
 {
     std::uint8_t bit = bit_of(irq);
-    bool was_high = (pic.lines & bit) != 0;
-    if (high && !was_high)
+    if (((pic.lines & bit) != 0) == high)
+        return false;
+    if (high) {
         pic.request |= bit;
-    if (!high)
+        pic.lines |= bit;
+    } else {
         pic.request &= ~bit;
-    pic.lines = high ? (pic.lines | bit) : (pic.lines & ~bit);
-    return high != was_high;
+        pic.lines &= ~bit;
+    }
+    return true;
 }
 
 // The slave's output follows its deliverable request.

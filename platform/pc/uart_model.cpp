@@ -40,19 +40,14 @@ constexpr std::array<std::uint8_t, IER_ALL + 1> IDENTIFICATION_BY_CONDITIONS = [
     return table;
 }();
 
-// The pending conditions, as the IER bits that would enable them.
+// The pending conditions, as the IER bits that would enable them. Each bit
+// on its own, without a branch: four independent terms, not a chain.
 std::uint8_t pending_conditions(const UartModel& uart)
 {
-    std::uint8_t conditions = 0;
-    if (uart.line_status_pending)
-        conditions |= IER_LINE_STATUS;
-    if (uart.line_status & LSR_DATA_READY)
-        conditions |= IER_RECEIVED_DATA;
-    if (uart.thr_empty_pending)
-        conditions |= IER_THR_EMPTY;
-    if (uart.modem_status & MSR_DELTAS)
-        conditions |= IER_MODEM_STATUS;
-    return conditions;
+    return static_cast<std::uint8_t>((uart.line_status_pending ? IER_LINE_STATUS : 0) |
+                                     ((uart.line_status & LSR_DATA_READY) != 0 ? IER_RECEIVED_DATA : 0) |
+                                     (uart.thr_empty_pending ? IER_THR_EMPTY : 0) |
+                                     ((uart.modem_status & MSR_DELTAS) != 0 ? IER_MODEM_STATUS : 0));
 }
 
 // The identification by priority, and the line to the 8259; the COM port
@@ -72,7 +67,7 @@ inline void recompute(UartModel& uart)
 // Before an access: a UART with no line lets its COM port plug one in.
 inline void before_access(UartModel& uart)
 {
-    if (uart.line == nullptr && uart.unplugged_access != nullptr)
+    if (uart.line == nullptr && uart.unplugged_access != nullptr) [[unlikely]]
         uart.unplugged_access(uart.context);
 }
 
@@ -181,16 +176,24 @@ std::uint8_t read_line_status(UartModel& uart)
     return status;
 }
 
-// MSR: changed lines set their deltas, which the read clears.
-std::uint8_t read_modem_status(UartModel& uart)
+// MSR once the lines have changed or deltas wait: the deltas are set, and
+// the read clears them. Out of line, so that the common read that changes
+// nothing sets up no frame.
+[[gnu::noinline]] std::uint8_t read_changed_modem_status(UartModel& uart)
 {
-    if (modem_lines(uart) == uart.modem_status)
-        return uart.modem_status;
     follow_modem_lines(uart, true);
     std::uint8_t status = uart.modem_status;
     uart.modem_status &= ~MSR_DELTAS;
     recompute(uart);
     return status;
+}
+
+// MSR: changed lines set their deltas, which the read clears.
+std::uint8_t read_modem_status(UartModel& uart)
+{
+    if (modem_lines(uart) != uart.modem_status) [[unlikely]]
+        return read_changed_modem_status(uart);
+    return uart.modem_status;
 }
 
 // RBR, or the divisor's low byte while DLAB is set.
