@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "comm/comm.h"
+#include "console/ansi_local.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
@@ -75,10 +76,15 @@ void fuzz_on_wait(std::function<void()> action)
     wait_action = std::move(action);
 }
 
-// Runs the part on fresh state, at noon, and drops the end of the run it may
-// cause; the files it found and made are gone afterwards.
+// Runs the part on fresh state (a blank screen, no keys waiting, the ANSI
+// interpreter at its start), at noon, and drops the end of the run it may
+// cause; the files it found and made are gone afterwards. A run that started
+// where the last one left the screen would not be repeatable.
 void fuzz_run(const std::function<void()>& part)
 {
+    console_exchange_screen(ScreenModel{});
+    console_take_keys();
+    ansi_local = AnsiLocalState{};
     door = DoorState{};
     door_output = DoorOutputState{};
     caller_input_reset(caller_input, false);

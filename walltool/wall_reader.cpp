@@ -15,6 +15,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 
 #include "console/ansi_local.h"
 #include "platform/dos/dos_errors.h"
@@ -69,8 +70,7 @@ private:
     static WallRow screen_row(const ScreenModel& screen, int row)
     {
         WallRow cells;
-        for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-            cells[column - 1] = screen.at(column, row);
+        std::memcpy(cells.data(), &screen.at(1, row), sizeof cells);
         return cells;
     }
     static void row_scrolled_out(const Cell* row_cells, void* context)
@@ -138,9 +138,13 @@ void read_wall_text(std::string_view bytes, const RowSink& sink)
     screen.finish();
 }
 
-// The length of the row without its blanks on black at the end.
+// The length of the row without its blanks on black at the end; a row never
+// written to, the most common on a wall's last screen, is seen at one look.
 std::size_t row_length(const WallRow& row)
 {
+    static const WallRow UNWRITTEN_ROW{};
+    if (std::memcmp(row.data(), UNWRITTEN_ROW.data(), sizeof row) == 0)
+        return 0;
     std::size_t length = row.size();
     while (length > 0 && is_blank_glyph(row[length - 1].character) &&
            cell_back(row[length - 1]) == 0)
