@@ -259,19 +259,17 @@ void abandon_escape(char character)
     console_write_char(character);
 }
 
-}  // namespace
-
-// Back to the start state of a run: no sequence, no bold, no blink.
-void ansi_reset()
+// A character the rule writes as it is whatever comes before it: neither a
+// sequence nor one of the characters acted on outside sequences.
+bool plain_text(char character)
 {
-    ansi_local.ansi_in_sequence = false;
-    ansi_local.ansi_bold = false;
-    ansi_local.ansi_blink = false;
-    ansi_local.ansi_sequence.clear();
+    return !ansi_local.ansi_in_sequence && character != FORM_FEED && character != TAB &&
+           character != ESCAPE;
 }
 
-// The character rule: one character of the local copy.
-void ansi_local_char(char character)
+// The character rule for every character but plain text: the three acted
+// on outside sequences, and what a sequence holds.
+[[gnu::noinline]] void interpret_char(char character)
 {
     AnsiLocalState& state = ansi_local;
     if (character == FORM_FEED) {
@@ -286,10 +284,6 @@ void ansi_local_char(char character)
         state.ansi_in_sequence = true;
         state.ansi_after_esc = true;
         state.ansi_sequence.clear();
-        return;
-    }
-    if (!state.ansi_in_sequence) {
-        console_write_char(character);
         return;
     }
     if (state.ansi_after_esc && character != '[') {
@@ -310,6 +304,27 @@ void ansi_local_char(char character)
         interpret_sequence(character);
         state.ansi_sequence.clear();
     }
+}
+
+}  // namespace
+
+// Back to the start state of a run: no sequence, no bold, no blink.
+void ansi_reset()
+{
+    ansi_local.ansi_in_sequence = false;
+    ansi_local.ansi_bold = false;
+    ansi_local.ansi_blink = false;
+    ansi_local.ansi_sequence.clear();
+}
+
+// The character rule: one character of the local copy. Plain text, nearly
+// every character of a file, takes the short way.
+void ansi_local_char(char character)
+{
+    if (plain_text(character))
+        console_write_char(character);
+    else
+        interpret_char(character);
 }
 
 // The character rule for each character of a text.
