@@ -3,9 +3,9 @@
 // (measure, value, unit, reference, reference value), each figure beside
 // what the machine itself does in the same run: idle CPU and wake-ups of 1
 // and 50 doors waiting at the menu beside as many cats waiting on a pty;
-// key-to-echo latency in the line editor beside cat's echo; caller output
-// rate and CPU per megabyte of a 50 MB wall for both drivers beside cat of
-// the same file; peak memory showing the 50 MB wall and a 1 GB sparse wall
+// key-to-echo latency in the line editor beside cat's echo, sampled in
+// turn; caller output rate and CPU per megabyte of a 50 MB wall for both
+// drivers beside cat of the same file; peak memory showing the 50 MB wall and a 1 GB sparse wall
 // beside cat's; start-up to the menu beside the RIP wait's own delays.
 //
 // Usage: door_bench PATH-TO-RUXSLAB [idle-seconds [group...]], the groups
@@ -49,6 +49,7 @@
 #include <fstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -416,48 +417,58 @@ struct Latency {
     double p99_ms;
 };
 
-// Median and 99th percentile of the time from a key written on the
-// caller's side to its echo, the line drained to position before.
-Latency echo_latency(Node& node, std::size_t& position)
+// The time in milliseconds from a key written on the caller's side to its
+// echo, the line drained to position before.
+double echo_time(Node& node, std::size_t& position, char key)
 {
-    std::vector<double> samples;
-    for (int i = 0; i < LATENCY_SAMPLES; ++i) {
-        std::string key(1, static_cast<char>('a' + i % 26));
-        Clock::time_point start = Clock::now();
-        send(node, key);
-        position = wait_for(node, key, position, 5);
-        samples.push_back(seconds_since(start) * 1000);
-        usleep(LATENCY_GAP_US);
-    }
+    Clock::time_point start = Clock::now();
+    send(node, std::string(1, key));
+    position = wait_for(node, std::string(1, key), position, 5);
+    return seconds_since(start) * 1000;
+}
+
+// Median and 99th percentile of samples.
+Latency latency_of(std::vector<double> samples)
+{
     std::sort(samples.begin(), samples.end());
     return {samples[samples.size() / 2], samples[samples.size() * 99 / 100]};
 }
 
-// Key to echo in the door's line editor.
-Latency key_to_echo(const fs::path& root)
+// A door at the prompt of its line editor, the line drained to position.
+Node door_at_line_editor(const fs::path& root, std::size_t& position)
 {
     Node node = start_node(root / "latency", false);
-    std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
+    position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
     send(node, "A");
     wait_for(node, LINE_PROMPT, position);
     usleep(SETTLE_US);
     position = drain(node);
-    Latency latency = echo_latency(node, position);
-    send(node, "\rA");
-    wait_for(node, MENU_READY, position);
-    stop_node(node);
-    return latency;
+    return node;
 }
 
-// Key to echo through cat on a raw pseudo-terminal: the floor the machine
-// itself sets for any echo.
-Latency cat_echo(const fs::path& root)
+// Key to echo in the door's line editor, and through cat on a raw
+// pseudo-terminal (the floor the machine itself sets for any echo), the two
+// sampled in turn so that both meet the same load.
+std::pair<Latency, Latency> key_to_echo(const fs::path& root)
 {
-    Node node = start_cat(root / "cat_echo");
-    std::size_t position = 0;
-    Latency latency = echo_latency(node, position);
-    stop_cat(node);
-    return latency;
+    std::size_t door_position = 0;
+    Node door = door_at_line_editor(root, door_position);
+    Node cat = start_cat(root / "cat_echo");
+    std::size_t cat_position = 0;
+    std::vector<double> door_samples;
+    std::vector<double> cat_samples;
+    for (int i = 0; i < LATENCY_SAMPLES; ++i) {
+        char key = static_cast<char>('a' + i % 26);
+        door_samples.push_back(echo_time(door, door_position, key));
+        usleep(LATENCY_GAP_US);
+        cat_samples.push_back(echo_time(cat, cat_position, key));
+        usleep(LATENCY_GAP_US);
+    }
+    stop_cat(cat);
+    send(door, "\rA");
+    wait_for(door, MENU_READY, door_position);
+    stop_node(door);
+    return {latency_of(door_samples), latency_of(cat_samples)};
 }
 
 struct Output {
@@ -613,8 +624,7 @@ void run_idle(const fs::path& root, double seconds)
 // Key to echo beside cat's echo.
 void run_echo(const fs::path& root)
 {
-    Latency door = key_to_echo(root);
-    Latency cat = cat_echo(root);
+    auto [door, cat] = key_to_echo(root);
     print_row("key to echo in the line editor, median", door.median_ms, "ms", 3, "cat's echo on a pty",
               cat.median_ms);
     print_row("key to echo in the line editor, 99th percentile", door.p99_ms, "ms", 3,
