@@ -16,6 +16,8 @@
 //   woken the program, and a key that comes meanwhile waits at most those
 //   passes). Should the program not show the second within as many slices
 //   as the key wait needs, the slices wait as if no deadline had been named.
+// - The time of day asks the zone's rules once a minute, not at every
+//   reading: the status line reads it at every wake and every key.
 #include "platform/host/clock.h"
 
 #include <chrono>
@@ -33,6 +35,7 @@ ClockHooks hooks;
 constexpr std::uint64_t MICROSECONDS_PER_MILLISECOND = 1000;
 constexpr std::uint64_t MILLISECONDS_PER_SECOND = 1000;
 constexpr int MILLISECONDS_PER_HUNDREDTH = 10;
+constexpr std::time_t SECONDS_PER_MINUTE = 60;
 // Wakes a little after the second has turned, never just before it.
 constexpr std::uint64_t SECOND_TURNED_MARGIN_MS = 2;
 // Releases after the deadline that leave the host alone: the key wait shows
@@ -41,12 +44,21 @@ constexpr unsigned RELEASES_UNTIL_SHOWN = 10;
 
 struct TimeSlice {
     std::optional<std::uint64_t> wake_at_ms;          // the next deadline, monotonic
+    bool due = false;                                 // it has passed (no clock read needed)
+    unsigned releases_while_due = 0;                  // since it passed
     bool paced = false;                               // a delay since the last release
     std::optional<std::uint64_t> last_delay_due_us;   // when the last delay was due to end
-    unsigned releases_while_due = 0;                  // since the deadline passed
 };
 
 TimeSlice time_slice;
+
+// The local time at the start of the minute last asked about.
+struct LocalMinute {
+    std::time_t start = -1;
+    std::tm local{};
+};
+
+LocalMinute local_minute;
 
 // Microseconds of the steady clock (the test clock's milliseconds when set).
 std::uint64_t monotonic_us()
@@ -76,6 +88,24 @@ std::tm local_time(std::chrono::system_clock::time_point moment)
     return local;
 }
 
+// The host's local time at a moment given in seconds; the zone's rules are
+// looked up once a minute (a zone's offset changes only on a whole minute),
+// not at every reading.
+std::tm local_time_of(std::time_t seconds)
+{
+    std::time_t minute = seconds - seconds % SECONDS_PER_MINUTE;
+    if (minute != local_minute.start) {
+        localtime_r(&minute, &local_minute.local);
+        local_minute.start = minute;
+    }
+    std::tm local = local_minute.local;
+    if (local.tm_sec != 0)  // an offset of odd seconds (old local mean times)
+        localtime_r(&seconds, &local);
+    else
+        local.tm_sec = static_cast<int>(seconds - minute);
+    return local;
+}
+
 }  // namespace
 
 // The time of day, 24-hour clock; seconds and hundredths from one reading
@@ -88,7 +118,7 @@ TimeOfDay time_of_day()
     std::chrono::system_clock::time_point now = std::chrono::system_clock::now();
     auto milliseconds = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
     int hundredths = static_cast<int>(milliseconds % 1000 / 10);
-    std::tm local = local_time(now);
+    std::tm local = local_time_of(std::chrono::system_clock::to_time_t(now));
     return {local.tm_hour, local.tm_min, local.tm_sec, hundredths};
 }
 
@@ -131,6 +161,7 @@ void delay_ms(unsigned ms)
 void wake_at_next_second()
 {
     time_slice.wake_at_ms = monotonic_ms() + ms_to_next_second() + SECOND_TURNED_MARGIN_MS;
+    time_slice.due = false;
     time_slice.releases_while_due = 0;
 }
 
@@ -147,10 +178,15 @@ void time_slice_wait(unsigned max_ms)
         host_wait(max_ms);
         return;
     }
-    std::uint64_t now = monotonic_ms();
-    if (now < *time_slice.wake_at_ms)
-        host_wait(static_cast<unsigned>(*time_slice.wake_at_ms - now));
-    else if (time_slice.releases_while_due++ >= RELEASES_UNTIL_SHOWN)
+    if (!time_slice.due) {
+        std::uint64_t now = monotonic_ms();
+        if (now < *time_slice.wake_at_ms) {
+            host_wait(static_cast<unsigned>(*time_slice.wake_at_ms - now));
+            return;
+        }
+        time_slice.due = true;
+    }
+    if (time_slice.releases_while_due++ >= RELEASES_UNTIL_SHOWN)
         host_wait(max_ms);
 }
 

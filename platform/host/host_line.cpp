@@ -447,7 +447,7 @@ bool FdHostLine::write_available()
     if (done > 0 || output_.empty())
         last_progress_ = Clock::now();
     follow_room(line_full, queue_full);
-    if (input_id_ != NO_ID)
+    if (done > 0 && input_id_ != NO_ID)
         read_available();
     return output_.empty();
 }
