@@ -139,8 +139,9 @@ std::uint8_t poll_once()
 }
 
 // Waits for one key from either side, watching carrier, time and status line.
-// What the last key made (its echo) goes out as soon as no key is waiting,
-// not a hundred passes later at the first release.
+// What the last key made (its echo) goes out with the status line at the
+// end of the first pass that finds no key, not a hundred passes later at the
+// first release.
 std::uint8_t raw_wait()
 {
     poll_count = 0;
@@ -149,10 +150,6 @@ std::uint8_t raw_wait()
     bool output_handed_over = false;
     while (key == KEY_NONE) {
         key = poll_once();
-        if (key == KEY_NONE && !output_handed_over) {
-            host_flush();
-            output_handed_over = true;
-        }
         if (key == KEY_NONE && poll_count % RELEASE_EVERY == RELEASE_EVERY - 1)
             release_time_slice();
         ++poll_count;
@@ -161,6 +158,10 @@ std::uint8_t raw_wait()
                 update_status_line();
             else if (poll_count > STATUS_REFRESH_PASSES)
                 poll_count = 0;
+        }
+        if (key == KEY_NONE && !output_handed_over) {
+            host_flush();
+            output_handed_over = true;
         }
     }
     return key;
