@@ -16,16 +16,18 @@
 // - The caller sends everything at once. A run ends when the caller quits,
 //   when a run-time error or the door ends it, or when the door is idle: it
 //   waits, has sent nothing since its last wait, and holds none of the
-//   caller's bytes (none on the socket or the line, none being decoded). The
-//   door waits only when no key is there, in a delay, or while the line
-//   cannot take its output, and the last two send or hold something. A run
-//   that never ends is a hang.
+//   caller's bytes (none on the socket or the line, none being decoded). A
+//   key wait gives up its time slice again and again, so an idle door is
+//   seen at its second wait; a wait for the line always follows output, and
+//   the menu's screens have no pause. A wait that ends the run comes only
+//   from the menu loop, never from the port's opening. A run that never
+//   ends is a hang.
 // - What the door sends is read away at every wait, so a door writing more
 //   than the socket holds never waits for a caller who does not read.
-// - Inputs are at most 512 bytes (SESSION_LIMIT_FLAG) unless -max_len says otherwise: a
-//   session that long reaches every screen, a full line of text included,
-//   while every key at the menu that is no choice draws the menu again, so a
-//   longer input mostly costs time.
+// - fuzz/fuzz.options keeps inputs to 512 bytes: a session that long
+//   reaches every screen, a full line of text included, while every key at
+//   the menu that is no choice draws the menu again, so a longer input mostly
+//   costs time.
 #include <fcntl.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
@@ -33,7 +35,6 @@
 
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "comm/comm.h"
 #include "console/ansi_local.h"
@@ -49,8 +50,6 @@
 
 namespace {
 
-constexpr std::string_view SESSION_LIMIT_FLAG = "-max_len=512";
-
 constexpr std::string_view CONTROL_FILE =
     "BBSTYPE DOOR32\r\nSYSOPFIRST Sam\r\nSYSOPLAST Sysop\r\nBBSNAME Fuzz Board\r\n"
     "STATUS ON\r\nMAXTIME 60\r\nFOSSIL\r\n";
@@ -63,17 +62,19 @@ struct NodeFile {
     std::string_view contents;
 };
 
+// The screens' files are short: the caller's bytes that come while a file
+// is shown are read and dropped, one a character.
 constexpr NodeFile NODE_FILES[] = {
     {"RUX.CTL", CONTROL_FILE},
     {"RUXSLAB.DAT", PATH_LIST},
     {"RUXSLAB.LOG", "SOMEONE ELSE : Hello\r\n"},
-    {"GRAFITTI.ANS", "\x1b[1;32mHello from an earlier caller\r\n"},
-    {"GRAFITTI.ASC", "Hello from an earlier caller\r\n"},
+    {"GRAFITTI.ANS", "\x1b[1;32mHi all\r\n"},
+    {"GRAFITTI.ASC", "Hi all\r\n"},
     {"LASTLINE.ANS", "\x1b[1;32mHello\r\n"},
     {"LASTLINE.ASC", "Hello\r\n"},
-    {"OLDGRAF.ANS", "\x1b[0;36mLast year's wall\r\n"},
-    {"OLDGRAF.ASC", "Last year's wall\r\n"},
-    {"RUXSLAB.HLP", "Type A at the menu to add a line.\r\n"},
+    {"OLDGRAF.ANS", "\x1b[0;36mOld wall\r\n"},
+    {"OLDGRAF.ASC", "Old wall\r\n"},
+    {"RUXSLAB.HLP", "Type A to add.\r\n"},
 };
 
 // The caller's socket: the caller's end does not block; the door's end is
@@ -128,11 +129,10 @@ void write_node_files(int door_end)
 bool read_away(int caller_end)
 {
     static char buffer[1 << 16];
-    bool any = false;
-    for (ssize_t count = sizeof buffer; count == sizeof buffer;) {
+    ssize_t count = read(caller_end, buffer, sizeof buffer);
+    bool any = count > 0;
+    while (count == sizeof buffer)
         count = read(caller_end, buffer, sizeof buffer);
-        any = any || count > 0;
-    }
     return any;
 }
 
@@ -173,7 +173,7 @@ bool door_holds_no_input()
 }
 
 // At every wait: the line flows and the caller reads; with ends_when_idle,
-// a wait of a door that has sent nothing since the last one and holds no
+// a wait of a door that has sent nothing since its last wait and holds no
 // input ends the run.
 void serve_caller(const CallerSocket& socket, bool ends_when_idle)
 {
@@ -236,19 +236,6 @@ void run_menu_to_its_end()
 
 }  // namespace
 
-// Puts the session limit before the given flags, so a -max_len of the
-// command line still wins.
-extern "C" int LLVMFuzzerInitialize(int* argc, char*** argv)
-{
-    static std::vector<char*> arguments;
-    arguments.assign(*argv, *argv + *argc);
-    arguments.insert(arguments.begin() + 1, const_cast<char*>(SESSION_LIMIT_FLAG.data()));
-    arguments.push_back(nullptr);
-    *argc = static_cast<int>(arguments.size() - 1);
-    *argv = arguments.data();
-    return 0;
-}
-
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     fuzz_start();
@@ -256,10 +243,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const CallerSocket& socket = caller_socket();
     if (send_all(socket.caller_end, data, size)) {
         write_node_files(socket.door_end);
-        fuzz_on_wait([&socket] { serve_caller(socket, true); });
+        fuzz_on_wait([&socket] { serve_caller(socket, false); });
         fuzz_run([&] {
             restore_door(at_menu, socket.door_end);
             comm_start();
+            fuzz_on_wait([&socket] { serve_caller(socket, true); });
             run_menu_to_its_end();
             fuzz_on_wait([&socket] { serve_caller(socket, false); });
             door_exit_step();
