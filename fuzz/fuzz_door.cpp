@@ -14,14 +14,13 @@
 //   unread is drained after the run, so no byte passes from one run to the
 //   next.
 // - The caller sends everything at once. A run ends when the caller quits,
-//   when a run-time error or the door ends it, or when the door is idle: it
-//   waits, has sent nothing since its last wait, and holds none of the
-//   caller's bytes (none on the socket or the line, none being decoded). A
-//   key wait gives up its time slice again and again, so an idle door is
-//   seen at its second wait; a wait for the line always follows output, and
-//   the menu's screens have no pause. A wait that ends the run comes only
-//   from the menu loop, never from the port's opening. A run that never
-//   ends is a hang.
+//   when a run-time error or the door ends it, or when the door is idle in
+//   the menu loop: it waits for a key and holds none of the caller's bytes
+//   (none on the socket or the line, none being decoded). There a wait
+//   while the FOSSIL has no room is a wait for the line and any other is a
+//   key wait, as the menu's screens have no pause (one added would end a
+//   run that has no bytes left at the pause). The port's opening never ends
+//   a run. A run that never ends is a hang.
 // - What the door sends is read away at every wait, so a door writing more
 //   than the socket holds never waits for a caller who does not read.
 // - fuzz/fuzz.options keeps inputs to 512 bytes: a session that long
@@ -37,6 +36,7 @@
 #include <string_view>
 
 #include "comm/comm.h"
+#include "comm/fossil.h"
 #include "console/ansi_local.h"
 #include "door/main_flow.h"
 #include "door/wall.h"
@@ -125,15 +125,12 @@ void write_node_files(int door_end)
     fuzz_write_file("DOOR32.SYS", door32_sys(door_end));
 }
 
-// Reads away whatever the door has sent; true when there was something.
-bool read_away(int caller_end)
+// Reads away whatever the door has sent.
+void read_away(int caller_end)
 {
     static char buffer[1 << 16];
-    ssize_t count = read(caller_end, buffer, sizeof buffer);
-    bool any = count > 0;
-    while (count == sizeof buffer)
-        count = read(caller_end, buffer, sizeof buffer);
-    return any;
+    while (read(caller_end, buffer, sizeof buffer) == sizeof buffer) {
+    }
 }
 
 // Drops what the door left unread on its end.
@@ -173,13 +170,15 @@ bool door_holds_no_input()
 }
 
 // At every wait: the line flows and the caller reads; with ends_when_idle,
-// a wait of a door that has sent nothing since its last wait and holds no
-// input ends the run.
+// a wait of an idle door ends the run. In the menu loop a door that waits
+// while its FOSSIL has room for output is not waiting for the line: it
+// waits for a key.
 void serve_caller(const CallerSocket& socket, bool ends_when_idle)
 {
+    bool waits_for_key = ends_when_idle && fossil_output_room();
     host_flush_and_take_input(0);
-    bool door_sent = read_away(socket.caller_end);
-    if (ends_when_idle && !door_sent && unread_bytes(socket.door_end) == 0 && door_holds_no_input())
+    read_away(socket.caller_end);
+    if (waits_for_key && unread_bytes(socket.door_end) == 0 && door_holds_no_input())
         throw DoorIdle{};
 }
 
