@@ -90,9 +90,11 @@ std::uint8_t take_time()
     return KEY_NONE;
 }
 
-// F10: the caller is told and the run ends.
+// F10: the caller is told and the run ends; its pause is the eject's own,
+// not the wait for the status line's next second.
 std::uint8_t eject_caller()
 {
+    forget_next_second();
     sysop_eject();
     end_program(NORMAL_TERMINATION);
 }

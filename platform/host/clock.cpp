@@ -165,6 +165,12 @@ void wake_at_next_second()
     time_slice.releases_while_due = 0;
 }
 
+// No deadline any more.
+void forget_next_second()
+{
+    time_slice.wake_at_ms.reset();
+}
+
 // Waits for input, the next deadline or the pace of the loop.
 void time_slice_wait(unsigned max_ms)
 {

@@ -36,6 +36,9 @@ void delay_ms(unsigned ms);
 // the host at all, so that the program shows the new second at once; it
 // calls this again when it has.
 void wake_at_next_second();
+// The program no longer waits for the second it shows (the run is ending):
+// the time slices it gives up wait as if it had named none.
+void forget_next_second();
 // Gives up the time slice (the DOS idle call, the multiplex release): waits
 // on the host until input comes, until the second asked for by
 // wake_at_next_second, or, when none was asked for (or it has long passed

@@ -4,8 +4,10 @@
 
 #include "doorcore/door_input.h"
 #include "doorcore/door_state.h"
+#include "doorcore/status_line.h"
 #include "platform/console/console.h"
 #include "tests/doorcore/doorcore_fixture.h"
+#include "tests/exitlog/run_end.h"
 
 namespace {
 
@@ -15,6 +17,7 @@ constexpr std::uint8_t F1 = 59;
 constexpr std::uint8_t F2 = 60;
 constexpr std::uint8_t F7 = 65;
 constexpr std::uint8_t F8 = 66;
+constexpr std::uint8_t F10 = 68;
 constexpr std::uint8_t HOME = 71;
 constexpr std::uint8_t UP_ARROW = 72;
 
@@ -37,6 +40,17 @@ TEST_F(DoorInputTest, SysopTimeKeysAdjustInStepsOfFive)
     console_push_keys("q");
     EXPECT_EQ(get_key(), 'q');
     EXPECT_EQ(door.time_adjust_minutes, 5);
+}
+
+// The eject pauses for its own half second: the status line drawn by the
+// wait it interrupts does not hold it until the next second first.
+TEST_F(DoorInputTest, EjectIsNotHeldUntilTheStatusLinesNextSecond)
+{
+    update_status_line();  // as the menu's wait drew it, at 12:00:00.00
+    console_push_extended_key(F10);
+    std::uint64_t start = host.elapsed_ms();
+    EXPECT_EQ(program_end_code([] { get_key(); }), 0);
+    EXPECT_LT(host.elapsed_ms() - start, 600u) << "the eject's pause is 500 ms";
 }
 
 TEST_F(DoorInputTest, ChatHandsThreeToTheWait)
