@@ -1,6 +1,9 @@
 // Code page 437 glyphs in UTF-8.
 #include "walltool/glyph_text.h"
 
+#include <array>
+#include <charconv>
+
 #include "platform/console/code_page_437.h"
 
 namespace {
@@ -18,20 +21,54 @@ char utf8_byte(char32_t bits)
     return static_cast<char>(static_cast<unsigned char>(bits));
 }
 
-}  // namespace
+// One glyph's UTF-8 bytes (every glyph of code page 437 fits in 3 bytes).
+struct Utf8Glyph {
+    std::array<char, 3> bytes;
+    std::size_t size;
+};
 
-// Appends the byte's glyph (every glyph of code page 437 fits in 3 bytes).
-void append_glyph(std::string& text, std::uint8_t byte)
+// The UTF-8 of one glyph.
+Utf8Glyph encoded_glyph(std::uint8_t byte)
 {
     const char32_t glyph = code_page_437_glyph(byte);
-    if (glyph <= LAST_ONE_BYTE) {
-        text += utf8_byte(glyph);
-    } else if (glyph <= LAST_TWO_BYTES) {
-        text += utf8_byte(TWO_BYTE_LEAD | (glyph >> 6));
-        text += utf8_byte(CONTINUATION_MARK | (glyph & CONTINUATION_BITS));
-    } else {
-        text += utf8_byte(THREE_BYTE_LEAD | (glyph >> 12));
-        text += utf8_byte(CONTINUATION_MARK | ((glyph >> 6) & CONTINUATION_BITS));
-        text += utf8_byte(CONTINUATION_MARK | (glyph & CONTINUATION_BITS));
-    }
+    if (glyph <= LAST_ONE_BYTE)
+        return {{utf8_byte(glyph)}, 1};
+    if (glyph <= LAST_TWO_BYTES)
+        return {{utf8_byte(TWO_BYTE_LEAD | (glyph >> 6)),
+                 utf8_byte(CONTINUATION_MARK | (glyph & CONTINUATION_BITS))},
+                2};
+    return {{utf8_byte(THREE_BYTE_LEAD | (glyph >> 12)),
+             utf8_byte(CONTINUATION_MARK | ((glyph >> 6) & CONTINUATION_BITS)),
+             utf8_byte(CONTINUATION_MARK | (glyph & CONTINUATION_BITS))},
+            3};
+}
+
+}  // namespace
+
+// The byte's glyph in UTF-8, from a table encoded once: the writers ask for
+// it once a cell.
+std::string_view glyph_utf8(std::uint8_t byte)
+{
+    static const std::array<Utf8Glyph, 256> GLYPHS_UTF8 = [] {
+        std::array<Utf8Glyph, 256> table{};
+        for (std::size_t index = 0; index < table.size(); ++index)
+            table[index] = encoded_glyph(static_cast<std::uint8_t>(index));
+        return table;
+    }();
+    const Utf8Glyph& glyph = GLYPHS_UTF8[byte];
+    return {glyph.bytes.data(), glyph.size};
+}
+
+// Appends the byte's glyph.
+void append_glyph(std::string& text, std::uint8_t byte)
+{
+    text += glyph_utf8(byte);
+}
+
+// Appends the number in decimal.
+void append_number(std::string& text, std::size_t number)
+{
+    std::array<char, 20> digits{};
+    const auto end = std::to_chars(digits.data(), digits.data() + digits.size(), number).ptr;
+    text.append(digits.data(), end);
 }

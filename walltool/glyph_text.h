@@ -7,8 +7,14 @@
 #include <string>
 #include <string_view>
 
+// The glyph of the byte in UTF-8.
+std::string_view glyph_utf8(std::uint8_t byte);
+
 // Appends the glyph of the byte in UTF-8.
 void append_glyph(std::string& text, std::uint8_t byte);
+
+// Appends the number in decimal, without a temporary string.
+void append_number(std::string& text, std::size_t number);
 
 // The PC colours 0..15 as "#rrggbb", as the VGA palette shows them.
 inline constexpr std::array<std::string_view, 16> PC_WEB_COLOURS = {

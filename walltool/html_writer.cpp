@@ -56,24 +56,29 @@ std::string escaped(std::string_view text)
     return result;
 }
 
-// The opening tag of a run of cells in the cell's colours.
-std::string span_start(const Cell& cell)
+// Appends the opening tag of a run of cells in the cell's colours.
+void append_span_start(std::string& text, const Cell& cell)
 {
-    std::string classes = "f" + std::to_string(cell_fore(cell));
-    if (cell_back(cell) != 0)
-        classes += " b" + std::to_string(cell_back(cell));
+    text += "<span class=\"f";
+    append_number(text, cell_fore(cell));
+    if (cell_back(cell) != 0) {
+        text += " b";
+        append_number(text, cell_back(cell));
+    }
     if (cell_blink(cell))
-        classes += " k";
-    return "<span class=\"" + classes + "\">";
+        text += " k";
+    text += "\">";
 }
 
-// A glyph as page text.
-void append_page_glyph(std::string& text, std::uint8_t byte)
+// A glyph as page text, the characters HTML gives a meaning escaped.
+std::string_view page_glyph(std::uint8_t byte)
 {
-    if (byte == '&' || byte == '<' || byte == '>')
-        text += escaped(std::string(1, static_cast<char>(byte)));
-    else
-        append_glyph(text, byte);
+    switch (byte) {
+    case '&': return "&amp;";
+    case '<': return "&lt;";
+    case '>': return "&gt;";
+    default: return glyph_utf8(byte);
+    }
 }
 
 }  // namespace
@@ -86,22 +91,26 @@ std::string html_page_start(std::string_view title)
            "</style>\n</head>\n<body>\n<pre class=\"wall\">";
 }
 
-// One row: a span per run of one colour.
+// One row: a span per run of one colour, built in one string.
 std::string html_row(const WallRow& row)
 {
+    const Cell* cells = row.data();
+    constexpr std::size_t TYPICAL_CELL_TEXT = 4;
     std::string text;
     const std::size_t length = row_length(row);
+    text.reserve(length * TYPICAL_CELL_TEXT + 64);
     for (std::size_t column = 0; column < length; ++column) {
-        if (column == 0 || row[column].attribute != row[column - 1].attribute) {
+        if (column == 0 || cells[column].attribute != cells[column - 1].attribute) {
             if (column > 0)
                 text += "</span>";
-            text += span_start(row[column]);
+            append_span_start(text, cells[column]);
         }
-        append_page_glyph(text, row[column].character);
+        text += page_glyph(cells[column].character);
     }
     if (length > 0)
         text += "</span>";
-    return text + "\n";
+    text += '\n';
+    return text;
 }
 
 // The end of the <pre> and of the page.

@@ -11,6 +11,7 @@
 
 #include <array>
 
+#include "walltool/glyph_text.h"
 #include "walltool/tool_support.h"
 
 namespace {
@@ -27,18 +28,19 @@ char printable(std::uint8_t byte)
     return byte < FIRST_PRINTABLE || byte == DELETE ? ' ' : static_cast<char>(byte);
 }
 
-// The SGR sequence that sets the cell's colours from scratch.
-std::string colour_sequence(const Cell& cell)
+// Appends the SGR sequence that sets the cell's colours from scratch.
+void append_colour_sequence(std::string& text, const Cell& cell)
 {
     const int fore = cell_fore(cell);
-    std::string sequence = "\x1b[0;";
+    text += "\x1b[0;";
     if (fore >= BRIGHT)
-        sequence += "1;";
+        text += "1;";
     if (cell_blink(cell))
-        sequence += "5;";
-    sequence += std::to_string(30 + PC_TO_ANSI_COLOUR[fore % BRIGHT]) + ";" +
-                std::to_string(40 + PC_TO_ANSI_COLOUR[cell_back(cell)]) + "m";
-    return sequence;
+        text += "5;";
+    append_number(text, 30 + PC_TO_ANSI_COLOUR[fore % BRIGHT]);
+    text += ';';
+    append_number(text, 40 + PC_TO_ANSI_COLOUR[cell_back(cell)]);
+    text += 'm';
 }
 
 }  // namespace
@@ -59,21 +61,25 @@ std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count
 // The row's text with control bytes as blanks.
 std::string plain_row(const WallRow& row)
 {
-    std::string text;
-    for (char byte : row_bytes(row))
-        text += printable(static_cast<std::uint8_t>(byte));
+    std::string text = row_bytes(row);
+    for (char& byte : text)
+        byte = printable(static_cast<std::uint8_t>(byte));
     return text;
 }
 
-// The row's text with its colours.
+// The row's text with its colours, built in one string.
 std::string ansi_row(const WallRow& row)
 {
+    const Cell* cells = row.data();
+    constexpr std::size_t TYPICAL_CELL_TEXT = 2;
     std::string text;
     const std::size_t length = row_length(row);
+    text.reserve(length * TYPICAL_CELL_TEXT + 32);
     for (std::size_t column = 0; column < length; ++column) {
-        if (column == 0 || row[column].attribute != row[column - 1].attribute)
-            text += colour_sequence(row[column]);
-        text += printable(row[column].character);
+        if (column == 0 || cells[column].attribute != cells[column - 1].attribute)
+            append_colour_sequence(text, cells[column]);
+        text += printable(cells[column].character);
     }
-    return text + "\x1b[0m";
+    text += "\x1b[0m";
+    return text;
 }

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <array>
 #include <cerrno>
 #include <cstring>
 
@@ -96,10 +97,28 @@ bool interpret(std::string_view bytes)
     return true;
 }
 
+// A table of the 256 bytes, true where the test holds.
+template <typename Test>
+constexpr std::array<bool, 256> byte_table(Test test)
+{
+    std::array<bool, 256> table{};
+    for (std::size_t byte = 0; byte < table.size(); ++byte)
+        table[byte] = test(static_cast<std::uint8_t>(byte));
+    return table;
+}
+
+// The bytes that show as a blank on the screen, and the attributes with a
+// black background: tables, as row_length looks at every blank at a row's end
+// and each writer asks for it.
+constexpr std::array<bool, 256> BLANK_GLYPHS =
+    byte_table([](std::uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; });
+constexpr std::array<bool, 256> BLACK_BACKGROUNDS =
+    byte_table([](std::uint8_t attribute) { return (attribute & ATTRIBUTE_BACKGROUND) == 0; });
+
 // Whether a byte shows as a blank on the screen.
 bool is_blank_glyph(std::uint8_t byte)
 {
-    return byte == ' ' || byte == 0x00 || byte == 0xFF;
+    return BLANK_GLYPHS[byte];
 }
 
 }  // namespace
@@ -145,9 +164,10 @@ std::size_t row_length(const WallRow& row)
     static const WallRow UNWRITTEN_ROW{};
     if (std::memcmp(row.data(), UNWRITTEN_ROW.data(), sizeof row) == 0)
         return 0;
+    const Cell* cells = row.data();
     std::size_t length = row.size();
-    while (length > 0 && is_blank_glyph(row[length - 1].character) &&
-           cell_back(row[length - 1]) == 0)
+    while (length > 0 && is_blank_glyph(cells[length - 1].character) &&
+           BLACK_BACKGROUNDS[cells[length - 1].attribute])
         --length;
     return length;
 }
@@ -155,10 +175,10 @@ std::size_t row_length(const WallRow& row)
 // The row's bytes up to its length.
 std::string row_bytes(const WallRow& row)
 {
-    std::string bytes;
-    const std::size_t length = row_length(row);
-    for (std::size_t column = 0; column < length; ++column)
-        bytes += static_cast<char>(row[column].character);
+    const Cell* cells = row.data();
+    std::string bytes(row_length(row), ' ');
+    for (std::size_t column = 0; column < bytes.size(); ++column)
+        bytes[column] = static_cast<char>(cells[column].character);
     return bytes;
 }
 
@@ -167,8 +187,11 @@ std::string wall_line_text(std::string_view line)
 {
     std::string text;
     read_wall_text(line, [&text](const WallRow& row) {
-        for (const Cell& cell : row)
-            text += static_cast<char>(cell.character);
+        const Cell* cells = row.data();
+        const std::size_t start = text.size();
+        text.resize(start + row.size());
+        for (std::size_t column = 0; column < row.size(); ++column)
+            text[start + column] = static_cast<char>(cells[column].character);
     });
     while (!text.empty() && is_blank_glyph(static_cast<std::uint8_t>(text.back())))
         text.pop_back();
