@@ -13,10 +13,11 @@
 #include "config/configuration.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
-#include <vector>
+#include <unordered_map>
 
 #include "comm/comm.h"
 #include "config/config_text.h"
@@ -337,33 +338,40 @@ std::string suffixed_name(std::string_view name, std::string_view suffix)
     return parts.directory + parts.name + std::string(suffix) + parts.extension;
 }
 
-// The words of a line, split at runs of spaces (a tab belongs to its word).
-std::vector<std::string_view> blank_separated_words(std::string_view text)
+// A line's key, value and third word, as far as the line has them.
+struct SettingWords {
+    std::array<std::string_view, 3> words;
+    std::size_t count = 0;
+};
+
+// The first three words of a line, split at runs of spaces (a tab belongs to
+// its word); the words after them are never read, so they are not split.
+SettingWords first_setting_words(std::string_view text)
 {
-    std::vector<std::string_view> words;
+    SettingWords found;
     std::size_t position = text.find_first_not_of(' ');
-    while (position != std::string_view::npos) {
+    while (position != std::string_view::npos && found.count < found.words.size()) {
         std::size_t end = std::min(text.find(' ', position), text.size());
-        words.push_back(text.substr(position, end - position));
+        found.words[found.count++] = text.substr(position, end - position);
         position = text.find_first_not_of(' ', end);
     }
-    return words;
+    return found;
 }
 
 // The word at the index, upper case and cut, or empty.
-std::string setting_word(const std::vector<std::string_view>& words, std::size_t index)
+std::string setting_word(const SettingWords& found, std::size_t index)
 {
-    if (index >= words.size()) {
+    if (index >= found.count) {
         return {};
     }
-    return upper_case_text(cut_text(words[index], SETTING_TEXT_LENGTH));
+    return upper_case_text(cut_text(found.words[index], SETTING_TEXT_LENGTH));
 }
 
 // Key, value, third word and rest of a setting line.
 SettingLine parse_setting_line(std::string_view text)
 {
-    std::vector<std::string_view> words = blank_separated_words(text);
-    std::string_view key_word = words.front();
+    SettingWords words = first_setting_words(text);
+    std::string_view key_word = words.words[0];
     std::size_t key_end = static_cast<std::size_t>(key_word.data() - text.data()) + key_word.size();
     SettingLine line;
     line.key = setting_word(words, 0);
@@ -372,6 +380,21 @@ SettingLine parse_setting_line(std::string_view text)
     line.whole_rest = std::string(trim_blanks(text.substr(key_end)));
     line.rest = std::string(cut_text(line.whole_rest, SETTING_TEXT_LENGTH));
     return line;
+}
+
+// The first entry of the key table with the key, or null; a map made once,
+// as every line of the file looks its key up.
+const ControlKey* find_control_key(std::string_view key)
+{
+    static const std::unordered_map<std::string_view, const ControlKey*> KEY_MAP = [] {
+        std::unordered_map<std::string_view, const ControlKey*> map;
+        for (const ControlKey& entry : CONTROL_KEYS) {
+            map.emplace(entry.key, &entry);
+        }
+        return map;
+    }();
+    const auto found = KEY_MAP.find(key);
+    return found == KEY_MAP.end() ? nullptr : found->second;
 }
 
 // True for a comment (";" in column 1 or 2) and for an empty or blank line.
@@ -391,11 +414,8 @@ void apply_control_line(std::string_view text)
     if (take_ftn_key(line.key, line.whole_rest)) {
         return;
     }
-    for (const ControlKey& entry : CONTROL_KEYS) {
-        if (entry.key == line.key) {
-            entry.apply(line);
-            return;
-        }
+    if (const ControlKey* entry = find_control_key(line.key)) {
+        entry->apply(line);
     }
 }
 
