@@ -121,6 +121,31 @@ bool is_blank_glyph(std::uint8_t byte)
     return BLANK_GLYPHS[byte];
 }
 
+// Whether a cell counts as blank at a row's end: a blank glyph on black.
+bool is_trailing_blank(const Cell& cell)
+{
+    return is_blank_glyph(cell.character) && BLACK_BACKGROUNDS[cell.attribute];
+}
+
+// The length without the copies of the last cell at the end, taken four cells
+// (8 bytes) at a look: a cleared row's end is one cell over and over.
+std::size_t skip_copies_of_last(const Cell* cells, std::size_t length)
+{
+    constexpr std::size_t CELLS_PER_LOOK = sizeof(std::uint64_t) / sizeof(Cell);
+    static_assert(sizeof(Cell) == 2);
+    std::uint16_t last;
+    std::memcpy(&last, &cells[length - 1], sizeof last);
+    const std::uint64_t copies = 0x0001000100010001ULL * last;
+    while (length >= CELLS_PER_LOOK) {
+        std::uint64_t look;
+        std::memcpy(&look, &cells[length - CELLS_PER_LOOK], sizeof look);
+        if (look != copies)
+            break;
+        length -= CELLS_PER_LOOK;
+    }
+    return length;
+}
+
 }  // namespace
 
 // Reads the file block by block onto the wall screen.
@@ -166,8 +191,9 @@ std::size_t row_length(const WallRow& row)
         return 0;
     const Cell* cells = row.data();
     std::size_t length = row.size();
-    while (length > 0 && is_blank_glyph(cells[length - 1].character) &&
-           BLACK_BACKGROUNDS[cells[length - 1].attribute])
+    if (is_trailing_blank(cells[length - 1]))
+        length = skip_copies_of_last(cells, length);
+    while (length > 0 && is_trailing_blank(cells[length - 1]))
         --length;
     return length;
 }
