@@ -79,15 +79,6 @@ unsigned ms_to_next_second()
     return static_cast<unsigned>(MILLISECONDS_PER_SECOND - static_cast<std::uint64_t>(ms) % MILLISECONDS_PER_SECOND);
 }
 
-// The host's local time at a moment of the system clock.
-std::tm local_time(std::chrono::system_clock::time_point moment)
-{
-    std::time_t seconds = std::chrono::system_clock::to_time_t(moment);
-    std::tm local{};
-    localtime_r(&seconds, &local);
-    return local;
-}
-
 // The host's local time at a moment given in seconds; the zone's rules are
 // looked up once a minute (a zone's offset changes only on a whole minute),
 // not at every reading.
@@ -127,7 +118,7 @@ DosDate dos_date()
 {
     if (hooks.date)
         return hooks.date();
-    std::tm local = local_time(std::chrono::system_clock::now());
+    std::tm local = local_time_of(std::chrono::system_clock::to_time_t(std::chrono::system_clock::now()));
     return {local.tm_mon + 1, local.tm_mday, local.tm_year + 1900};
 }
 
