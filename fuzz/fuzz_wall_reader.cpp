@@ -1,6 +1,8 @@
 // Fuzzes the wall tool's reading of a wall and its four ways of writing a
 // row: whatever the bytes, each row written is no longer than its bound.
 #include <cstdlib>
+#include <span>
+#include <string>
 
 #include "fuzz/fuzz_support.h"
 #include "walltool/html_writer.h"
@@ -21,6 +23,16 @@ void check_bound(const std::string& written, std::size_t bound)
         std::abort();
 }
 
+// Writes a row into the text, which the rows of a read share as the tool's
+// commands do, and checks its bound.
+template <typename Writer>
+void check_row(std::string& text, std::size_t bound, Writer write)
+{
+    text.clear();
+    write(text);
+    check_bound(text, bound);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -29,12 +41,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view wall(reinterpret_cast<const char*>(data), size);
     fuzz_run([wall] {
         std::size_t rows = 0;
-        read_wall_text(wall, [&rows](const WallRow& row) {
+        std::string text;
+        read_wall_text(wall, [&rows, &text](const WallRow& row) {
             ++rows;
-            check_bound(html_row(row), HTML_ROW_BOUND);
-            check_bound(json_row(rows, row), JSON_ROW_BOUND);
-            check_bound(ansi_row(row), ANSI_ROW_BOUND);
-            check_bound(plain_row(row), SCREEN_COLUMNS);
+            const std::span<const Cell> cells = shown_cells(row);
+            check_row(text, HTML_ROW_BOUND, [cells](std::string& row_text) {
+                append_html_row(row_text, cells);
+            });
+            check_row(text, JSON_ROW_BOUND, [cells, rows](std::string& row_text) {
+                append_json_row(row_text, rows, cells);
+            });
+            check_row(text, ANSI_ROW_BOUND, [cells](std::string& row_text) {
+                append_ansi_row(row_text, cells);
+            });
+            check_row(text, SCREEN_COLUMNS, [cells](std::string& row_text) {
+                append_plain_row(row_text, cells);
+            });
         });
         // Every byte moves the screen on by a row at most, and the last
         // screen adds its rows once.

@@ -1,8 +1,14 @@
-// Code page 437 glyphs in UTF-8.
+// Code page 437 glyphs in UTF-8, and the tables the writers write cells with.
+//
+// Deliberate choice: a row's glyphs are written through a table of each
+// byte's text, into room made once for the whole run of cells, as every
+// writer writes every cell of every row.
 #include "walltool/glyph_text.h"
 
+#include <algorithm>
 #include <array>
 #include <charconv>
+#include <cstring>
 
 #include "platform/console/code_page_437.h"
 
@@ -59,10 +65,33 @@ std::string_view glyph_utf8(std::uint8_t byte)
     return {glyph.bytes.data(), glyph.size};
 }
 
-// Appends the byte's glyph.
-void append_glyph(std::string& text, std::uint8_t byte)
+// Each byte's text, cut to what an entry holds (no writer's is longer: the
+// longest is "&amp;").
+GlyphTable glyph_table(std::string (*text_of)(std::uint8_t byte))
 {
-    text += glyph_utf8(byte);
+    GlyphTable table;
+    for (std::size_t byte = 0; byte < table.size(); ++byte) {
+        const std::string text = text_of(static_cast<std::uint8_t>(byte));
+        GlyphText& entry = table[byte];
+        entry.size = static_cast<std::uint8_t>(std::min(text.size(), sizeof entry.bytes));
+        std::memcpy(entry.bytes, text.data(), entry.size);
+    }
+    return table;
+}
+
+// Appends the cells' texts: room for the longest text of each cell is made
+// first, each entry is copied whole and the text moves on by its size.
+void append_glyphs(std::string& text, std::span<const Cell> cells, const GlyphTable& table)
+{
+    const std::size_t start = text.size();
+    text.resize(start + cells.size() * sizeof(GlyphText::bytes));
+    char* written = text.data() + start;
+    for (const Cell& cell : cells) {
+        const GlyphText& entry = table[cell.character];
+        std::memcpy(written, entry.bytes, sizeof entry.bytes);
+        written += entry.size;
+    }
+    text.resize(written - text.data());
 }
 
 // Appends the number in decimal.

@@ -1,17 +1,32 @@
-// Screen cells as Unicode text for the web: the glyph code page 437 draws
-// for each byte, in UTF-8, and the sixteen PC colours as web colours.
+// Screen cells as text for the writers: the glyph code page 437 draws for
+// each byte, in UTF-8, tables of each byte's text in a writer's form, and the
+// sixteen PC colours as web colours.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
+
+#include "platform/console/console.h"
 
 // The glyph of the byte in UTF-8.
 std::string_view glyph_utf8(std::uint8_t byte);
 
-// Appends the glyph of the byte in UTF-8.
-void append_glyph(std::string& text, std::uint8_t byte);
+// The text one byte of a cell is written as (its glyph escaped for a format,
+// or a printable byte): at most eight bytes.
+struct GlyphText {
+    char bytes[8] = {};
+    std::uint8_t size = 0;
+};
+using GlyphTable = std::array<GlyphText, 256>;
+
+// The table of the text of each byte, as the function gives it.
+GlyphTable glyph_table(std::string (*text_of)(std::uint8_t byte));
+
+// Appends the text of each cell's byte from the table.
+void append_glyphs(std::string& text, std::span<const Cell> cells, const GlyphTable& table);
 
 // Appends the number in decimal, without a temporary string.
 void append_number(std::string& text, std::size_t number);

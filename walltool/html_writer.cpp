@@ -71,13 +71,13 @@ void append_span_start(std::string& text, const Cell& cell)
 }
 
 // A glyph as page text, the characters HTML gives a meaning escaped.
-std::string_view page_glyph(std::uint8_t byte)
+std::string page_glyph(std::uint8_t byte)
 {
     switch (byte) {
     case '&': return "&amp;";
     case '<': return "&lt;";
     case '>': return "&gt;";
-    default: return glyph_utf8(byte);
+    default: return std::string(glyph_utf8(byte));
     }
 }
 
@@ -91,26 +91,20 @@ std::string html_page_start(std::string_view title)
            "</style>\n</head>\n<body>\n<pre class=\"wall\">";
 }
 
-// One row: a span per run of one colour, built in one string.
-std::string html_row(const WallRow& row)
+// One row: a span per run of one colour.
+void append_html_row(std::string& text, std::span<const Cell> cells)
 {
-    const Cell* cells = row.data();
+    static const GlyphTable PAGE_GLYPHS = glyph_table(page_glyph);
     constexpr std::size_t TYPICAL_CELL_TEXT = 4;
-    std::string text;
-    const std::size_t length = row_length(row);
-    text.reserve(length * TYPICAL_CELL_TEXT + 64);
-    for (std::size_t column = 0; column < length; ++column) {
-        if (column == 0 || cells[column].attribute != cells[column - 1].attribute) {
-            if (column > 0)
-                text += "</span>";
-            append_span_start(text, cells[column]);
-        }
-        text += page_glyph(cells[column].character);
-    }
-    if (length > 0)
+    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 64);
+    while (!cells.empty()) {
+        const std::span<const Cell> run = leading_colour_run(cells);
+        append_span_start(text, run.front());
+        append_glyphs(text, run, PAGE_GLYPHS);
         text += "</span>";
+        cells = cells.subspan(run.size());
+    }
     text += '\n';
-    return text;
 }
 
 // The end of the <pre> and of the page.
@@ -123,8 +117,12 @@ std::string html_page_end()
 void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::string_view title)
 {
     tool_output_write(output, html_page_start(title));
-    for (const WallRow& row : rows)
-        tool_output_write(output, html_row(row));
+    std::string text;
+    for (const WallRow& row : rows) {
+        text.clear();
+        append_html_row(text, shown_cells(row));
+        tool_output_write(output, text);
+    }
     tool_output_write(output, html_page_end());
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <deque>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -11,8 +12,8 @@
 
 // The page up to the first row: its head with the whole style sheet.
 std::string html_page_start(std::string_view title);
-// One row as a line of the <pre>, with its line end.
-std::string html_row(const WallRow& row);
+// Appends one row's shown cells as a line of the <pre>, with its line end.
+void append_html_row(std::string& text, std::span<const Cell> cells);
 // The rest of the page after the last row.
 std::string html_page_end();
 

@@ -38,35 +38,21 @@ std::string json_glyph(std::uint8_t byte)
     return text;
 }
 
-// Appends a glyph as JSON string text, from a table made once.
-void append_json_glyph(std::string& text, std::uint8_t byte)
+// Appends the cells' glyphs as a JSON string.
+void append_json_text(std::string& text, std::span<const Cell> cells)
 {
-    static const std::array<std::string, 256> JSON_GLYPHS = [] {
-        std::array<std::string, 256> table;
-        for (std::size_t index = 0; index < table.size(); ++index)
-            table[index] = json_glyph(static_cast<std::uint8_t>(index));
-        return table;
-    }();
-    text += JSON_GLYPHS[byte];
-}
-
-// Appends the glyphs of cells from..to (exclusive) as a JSON string.
-void append_json_text(std::string& text, const WallRow& row, std::size_t from, std::size_t to)
-{
-    const Cell* cells = row.data();
+    static const GlyphTable JSON_GLYPHS = glyph_table(json_glyph);
     text += '"';
-    for (std::size_t column = from; column < to; ++column)
-        append_json_glyph(text, cells[column].character);
+    append_glyphs(text, cells, JSON_GLYPHS);
     text += '"';
 }
 
 // Appends the object of one run of cells in one colour.
-void append_json_span(std::string& text, const WallRow& row, std::size_t from, std::size_t to)
+void append_json_span(std::string& text, std::span<const Cell> run)
 {
-    const Cell* cells = row.data();
-    const Cell& cell = cells[from];
+    const Cell& cell = run.front();
     text += "{\"text\":";
-    append_json_text(text, row, from, to);
+    append_json_text(text, run);
     text += ",\"fore\":";
     append_number(text, cell_fore(cell));
     text += ",\"back\":";
@@ -82,28 +68,22 @@ void append_json_span(std::string& text, const WallRow& row, std::size_t from, s
 
 }  // namespace
 
-// The line's object, built in one string.
-std::string json_row(std::size_t line_number, const WallRow& row)
+// The line's object.
+void append_json_row(std::string& text, std::size_t line_number, std::span<const Cell> cells)
 {
-    const Cell* cells = row.data();
     constexpr std::size_t TYPICAL_CELL_TEXT = 8;
-    const std::size_t length = row_length(row);
-    std::string text;
-    text.reserve(length * TYPICAL_CELL_TEXT + 128);
+    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 128);
     text += "{\"line\":";
     append_number(text, line_number);
     text += ",\"text\":";
-    append_json_text(text, row, 0, length);
+    append_json_text(text, cells);
     text += ",\"spans\":[";
-    std::size_t start = 0;
-    for (std::size_t column = 1; column <= length; ++column) {
-        if (column == length || cells[column].attribute != cells[start].attribute) {
-            if (start > 0)
-                text += ',';
-            append_json_span(text, row, start, column);
-            start = column;
-        }
+    for (bool first = true; !cells.empty(); first = false) {
+        const std::span<const Cell> run = leading_colour_run(cells);
+        if (!first)
+            text += ',';
+        append_json_span(text, run);
+        cells = cells.subspan(run.size());
     }
     text += "]}";
-    return text;
 }

@@ -4,11 +4,13 @@
 #pragma once
 
 #include <cstddef>
+#include <span>
 #include <string>
 
 #include "walltool/wall_reader.h"
 
-// One line's object, without a separator or line end:
+// Appends one line's object from its shown cells, without a separator or
+// line end:
 // {"line":N,"text":"...","spans":[{"text":"...","fore":F,"back":B,
 //  "blink":false,"color":"#rrggbb","background":"#rrggbb"},...]}
-std::string json_row(std::size_t line_number, const WallRow& row);
+void append_json_row(std::string& text, std::size_t line_number, std::span<const Cell> cells);

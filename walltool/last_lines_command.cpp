@@ -15,7 +15,7 @@ constexpr std::string_view DEFAULT_LAST_LINES = "10";
 
 // Writes the last lines of one wall in the form the row writer gives.
 int write_last_lines(std::span<const std::string> arguments, std::string WallPaths::*wall,
-                     std::string (*row_text)(const WallRow&))
+                     void (*append_row)(std::string&, std::span<const Cell>))
 {
     const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
     if (!parsed.words.empty())
@@ -26,9 +26,12 @@ int write_last_lines(std::span<const std::string> arguments, std::string WallPat
     const WallPaths paths = tool_wall_paths();
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
+    std::string text;
     for (const WallRow& row : last_wall_rows(paths.*wall, count)) {
-        tool_output_write(output, row_text(row));
-        tool_output_write(output, "\r\n");
+        text.clear();
+        append_row(text, shown_cells(row));
+        text += "\r\n";
+        tool_output_write(output, text);
     }
     tool_output_finish(output);
     return 0;
@@ -39,11 +42,11 @@ int write_last_lines(std::span<const std::string> arguments, std::string WallPat
 // The last lines of the ANSI wall, in colour.
 int run_ansi_command(std::span<const std::string> arguments)
 {
-    return write_last_lines(arguments, &WallPaths::ansi_wall, ansi_row);
+    return write_last_lines(arguments, &WallPaths::ansi_wall, append_ansi_row);
 }
 
 // The last lines of the ASCII wall, plain.
 int run_ascii_command(std::span<const std::string> arguments)
 {
-    return write_last_lines(arguments, &WallPaths::ascii_wall, plain_row);
+    return write_last_lines(arguments, &WallPaths::ascii_wall, append_plain_row);
 }

@@ -23,9 +23,16 @@ constexpr std::uint8_t DELETE = 0x7F;
 constexpr int BRIGHT = 8;
 
 // The byte as it may stand in a text file.
-char printable(std::uint8_t byte)
+std::string printable(std::uint8_t byte)
 {
-    return byte < FIRST_PRINTABLE || byte == DELETE ? ' ' : static_cast<char>(byte);
+    return std::string(1, byte < FIRST_PRINTABLE || byte == DELETE ? ' ' : static_cast<char>(byte));
+}
+
+// The table of printable bytes.
+const GlyphTable& printable_bytes()
+{
+    static const GlyphTable PRINTABLE_BYTES = glyph_table(printable);
+    return PRINTABLE_BYTES;
 }
 
 // Appends the SGR sequence that sets the cell's colours from scratch.
@@ -59,27 +66,21 @@ std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count
 }
 
 // The row's text with control bytes as blanks.
-std::string plain_row(const WallRow& row)
+void append_plain_row(std::string& text, std::span<const Cell> cells)
 {
-    std::string text = row_bytes(row);
-    for (char& byte : text)
-        byte = printable(static_cast<std::uint8_t>(byte));
-    return text;
+    append_glyphs(text, cells, printable_bytes());
 }
 
-// The row's text with its colours, built in one string.
-std::string ansi_row(const WallRow& row)
+// The row's text with its colours.
+void append_ansi_row(std::string& text, std::span<const Cell> cells)
 {
-    const Cell* cells = row.data();
     constexpr std::size_t TYPICAL_CELL_TEXT = 2;
-    std::string text;
-    const std::size_t length = row_length(row);
-    text.reserve(length * TYPICAL_CELL_TEXT + 32);
-    for (std::size_t column = 0; column < length; ++column) {
-        if (column == 0 || cells[column].attribute != cells[column - 1].attribute)
-            append_colour_sequence(text, cells[column]);
-        text += printable(cells[column].character);
+    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 32);
+    while (!cells.empty()) {
+        const std::span<const Cell> run = leading_colour_run(cells);
+        append_colour_sequence(text, run.front());
+        append_glyphs(text, run, printable_bytes());
+        cells = cells.subspan(run.size());
     }
     text += "\x1b[0m";
-    return text;
 }

@@ -47,9 +47,12 @@ int run_json_command(std::span<const std::string> arguments)
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     tool_output_write(output, "[\n");
+    std::string text;
     for (std::size_t index = 0; index < rows.size(); ++index) {
-        tool_output_write(output, json_row(index + 1, rows[index]));
-        tool_output_write(output, index + 1 < rows.size() ? ",\n" : "\n");
+        text.clear();
+        append_json_row(text, index + 1, shown_cells(rows[index]));
+        text += index + 1 < rows.size() ? ",\n" : "\n";
+        tool_output_write(output, text);
     }
     tool_output_write(output, "]\n");
     tool_output_finish(output);

@@ -77,7 +77,7 @@ private:
     static void row_scrolled_out(const Cell* row_cells, void* context)
     {
         WallRow cells;
-        std::copy(row_cells, row_cells + SCREEN_COLUMNS, cells.begin());
+        std::memcpy(cells.data(), row_cells, sizeof cells);
         static_cast<WallScreen*>(context)->sink_(cells);
     }
 
@@ -89,12 +89,9 @@ private:
 // Feeds bytes to the interpreter up to a Ctrl-Z; false once one was met.
 bool interpret(std::string_view bytes)
 {
-    for (char byte : bytes) {
-        if (byte == CONTROL_Z)
-            return false;
-        ansi_local_char(byte);
-    }
-    return true;
+    const std::size_t end = bytes.find(CONTROL_Z);
+    ansi_local_text(bytes.substr(0, end));
+    return end == std::string_view::npos;
 }
 
 // A table of the 256 bytes, true where the test holds.
@@ -110,8 +107,10 @@ constexpr std::array<bool, 256> byte_table(Test test)
 // The bytes that show as a blank on the screen, and the attributes with a
 // black background: tables, as row_length looks at every blank at a row's end
 // and each writer asks for it.
-constexpr std::array<bool, 256> BLANK_GLYPHS =
-    byte_table([](std::uint8_t byte) { return byte == ' ' || byte == 0x00 || byte == 0xFF; });
+constexpr std::string_view BLANK_GLYPH_BYTES{" \x00\xFF", 3};
+constexpr std::array<bool, 256> BLANK_GLYPHS = byte_table([](std::uint8_t byte) {
+    return BLANK_GLYPH_BYTES.find(static_cast<char>(byte)) != std::string_view::npos;
+});
 constexpr std::array<bool, 256> BLACK_BACKGROUNDS =
     byte_table([](std::uint8_t attribute) { return (attribute & ATTRIBUTE_BACKGROUND) == 0; });
 
@@ -198,14 +197,21 @@ std::size_t row_length(const WallRow& row)
     return length;
 }
 
-// The row's bytes up to its length.
-std::string row_bytes(const WallRow& row)
+// The cells up to the row's length.
+std::span<const Cell> shown_cells(const WallRow& row)
 {
-    const Cell* cells = row.data();
-    std::string bytes(row_length(row), ' ');
-    for (std::size_t column = 0; column < bytes.size(); ++column)
-        bytes[column] = static_cast<char>(cells[column].character);
-    return bytes;
+    return {row.data(), row_length(row)};
+}
+
+// The leading cells in the first cell's colours.
+std::span<const Cell> leading_colour_run(std::span<const Cell> cells)
+{
+    const Cell* const first = cells.data();
+    const Cell* const end = first + cells.size();
+    const Cell* cell = first;
+    while (cell != end && cell->attribute == first->attribute)
+        ++cell;
+    return {first, cell};
 }
 
 // The text of one wall line as the screen shows it.
@@ -213,14 +219,13 @@ std::string wall_line_text(std::string_view line)
 {
     std::string text;
     read_wall_text(line, [&text](const WallRow& row) {
-        const Cell* cells = row.data();
         const std::size_t start = text.size();
         text.resize(start + row.size());
-        for (std::size_t column = 0; column < row.size(); ++column)
-            text[start + column] = static_cast<char>(cells[column].character);
+        char* written = text.data() + start;
+        for (const Cell& cell : row)
+            *written++ = static_cast<char>(cell.character);
     });
-    while (!text.empty() && is_blank_glyph(static_cast<std::uint8_t>(text.back())))
-        text.pop_back();
+    text.erase(text.find_last_not_of(BLANK_GLYPH_BYTES) + 1);
     return text;
 }
 

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -25,8 +26,11 @@ void read_wall_text(std::string_view bytes, const RowSink& sink);
 // The cells of the row up to the last one that shows something (a glyph, or
 // a blank on a background other than black).
 std::size_t row_length(const WallRow& row);
-// The row's code page 437 bytes up to its length.
-std::string row_bytes(const WallRow& row);
+// The row's cells up to its length: what the writers write of it.
+std::span<const Cell> shown_cells(const WallRow& row);
+// The cells at the start of the cells given that have the first one's
+// colours; each is written as one run.
+std::span<const Cell> leading_colour_run(std::span<const Cell> cells);
 // The text a line of a wall shows: its rows' bytes, one after the other,
 // without the blanks at its end.
 std::string wall_line_text(std::string_view line);
