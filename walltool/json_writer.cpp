@@ -38,22 +38,40 @@ std::string json_glyph(std::uint8_t byte)
     return text;
 }
 
-// Appends the cells' glyphs as a JSON string.
-void append_json_text(std::string& text, std::span<const Cell> cells)
+// One run of cells in one colour: its colours and where the line's text
+// holds its glyphs.
+struct JsonRun {
+    Cell first;
+    std::size_t text_start;
+    std::size_t text_end;
+};
+using JsonRuns = std::array<JsonRun, SCREEN_COLUMNS>;
+
+// Appends the line's text as a JSON string, run by run, noting each run in
+// the runs; the number of runs.
+std::size_t append_line_text(std::string& text, std::span<const Cell> cells, JsonRuns& runs)
 {
     static const GlyphTable JSON_GLYPHS = glyph_table(json_glyph);
+    std::size_t count = 0;
     text += '"';
-    append_glyphs(text, cells, JSON_GLYPHS);
+    while (!cells.empty()) {
+        const std::span<const Cell> run = leading_colour_run(cells);
+        const std::size_t text_start = text.size();
+        append_glyphs(text, run, JSON_GLYPHS);
+        runs[count++] = {run.front(), text_start, text.size()};
+        cells = cells.subspan(run.size());
+    }
     text += '"';
+    return count;
 }
 
-// Appends the object of one run of cells in one colour.
-void append_json_span(std::string& text, std::span<const Cell> run)
+// Appends the object of one run, its text copied from the line's text.
+void append_json_span(std::string& text, const JsonRun& run)
 {
-    const Cell& cell = run.front();
-    text += "{\"text\":";
-    append_json_text(text, run);
-    text += ",\"fore\":";
+    const Cell& cell = run.first;
+    text += "{\"text\":\"";
+    text.append(text, run.text_start, run.text_end - run.text_start);
+    text += "\",\"fore\":";
     append_number(text, cell_fore(cell));
     text += ",\"back\":";
     append_number(text, cell_back(cell));
@@ -68,7 +86,8 @@ void append_json_span(std::string& text, std::span<const Cell> run)
 
 }  // namespace
 
-// The line's object.
+// The line's object: its text is written once, and each span copies its
+// run's part of it.
 void append_json_row(std::string& text, std::size_t line_number, std::span<const Cell> cells)
 {
     constexpr std::size_t TYPICAL_CELL_TEXT = 8;
@@ -76,14 +95,13 @@ void append_json_row(std::string& text, std::size_t line_number, std::span<const
     text += "{\"line\":";
     append_number(text, line_number);
     text += ",\"text\":";
-    append_json_text(text, cells);
+    JsonRuns runs;
+    const std::size_t count = append_line_text(text, cells, runs);
     text += ",\"spans\":[";
-    for (bool first = true; !cells.empty(); first = false) {
-        const std::span<const Cell> run = leading_colour_run(cells);
-        if (!first)
+    for (std::size_t index = 0; index < count; ++index) {
+        if (index > 0)
             text += ',';
-        append_json_span(text, run);
-        cells = cells.subspan(run.size());
+        append_json_span(text, runs[index]);
     }
     text += "]}";
 }
