@@ -83,15 +83,14 @@ GlyphTable glyph_table(std::string (*text_of)(std::uint8_t byte))
 // first, each entry is copied whole and the text moves on by its size.
 void append_glyphs(std::string& text, std::span<const Cell> cells, const GlyphTable& table)
 {
-    const std::size_t start = text.size();
-    text.resize(start + cells.size() * sizeof(GlyphText::bytes));
-    char* written = text.data() + start;
+    std::size_t length = text.size();
+    text.resize(length + cells.size() * sizeof(GlyphText::bytes));
     for (const Cell& cell : cells) {
         const GlyphText& entry = table[cell.character];
-        std::memcpy(written, entry.bytes, sizeof entry.bytes);
-        written += entry.size;
+        std::memcpy(&text[length], entry.bytes, sizeof entry.bytes);
+        length += entry.size;
     }
-    text.resize(written - text.data());
+    text.resize(length);
 }
 
 // Appends the number in decimal.

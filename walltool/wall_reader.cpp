@@ -219,11 +219,10 @@ std::string wall_line_text(std::string_view line)
 {
     std::string text;
     read_wall_text(line, [&text](const WallRow& row) {
-        const std::size_t start = text.size();
-        text.resize(start + row.size());
-        char* written = text.data() + start;
+        std::size_t length = text.size();
+        text.resize(length + row.size());
         for (const Cell& cell : row)
-            *written++ = static_cast<char>(cell.character);
+            text[length++] = static_cast<char>(cell.character);
     });
     text.erase(text.find_last_not_of(BLANK_GLYPH_BYTES) + 1);
     return text;
