@@ -5,7 +5,9 @@
 // - The wait polls without pause and gives up the time slice every 100 idle
 //   passes; a pass looks at memory only, the host is asked for input when the
 //   slice is given up. The status line is refreshed on the first pass of
-//   every wait and then every 1001 passes.
+//   every wait and then every 1001 passes. A wait reads the local mode and
+//   the status-line setting once: no pass changes them, and an idle pass
+//   then costs one look at the keyboard and the pass count.
 // - A pass that has taken a byte from the caller leaves a local key for the
 //   next pass, so that neither is lost when both come at once.
 // - The caller's bytes reach the door as keys through the caller input
@@ -125,47 +127,60 @@ std::uint8_t local_key_step()
     return SYSOP_FUNCTIONS[scan_code - SCAN_F1]();
 }
 
-// One pass of the raw wait: the key it found, or 0.
-std::uint8_t poll_once()
+// The caller's side of a pass: the carrier test, then his key, or 0.
+std::uint8_t remote_key_step()
 {
+    if (!comm_carrier())
+        carrier_lost();
     std::uint8_t key = KEY_NONE;
-    if (!door.local_mode) {
-        if (!comm_carrier())
-            carrier_lost();
-        if (get_remote_key(key))
-            door.last_key_remote = true;
-    }
+    if (get_remote_key(key))
+        door.last_key_remote = true;
+    return key;
+}
+
+// One pass of the raw wait: the key it found, or 0.
+std::uint8_t poll_once(bool from_caller)
+{
+    std::uint8_t key = from_caller ? remote_key_step() : KEY_NONE;
     if (key == KEY_NONE && console_key_waiting())
         key = local_key_step();
     return key;
 }
 
+// Counts a pass; the status line, when on, is drawn on the first pass of a
+// wait and again every 1001 passes.
+void count_pass(bool status_line_on)
+{
+    ++poll_count;
+    if (!status_line_on)
+        return;
+    if (poll_count == 1)
+        update_status_line();
+    else if (poll_count > STATUS_REFRESH_PASSES)
+        poll_count = 0;
+}
+
 // Waits for one key from either side, watching carrier, time and status line.
 // What the last key made (its echo) goes out with the status line at the
 // end of the first pass that finds no key, not a hundred passes later at the
-// first release.
+// first release; from then on the passes give up the time slice every 100.
 std::uint8_t raw_wait()
 {
+    const bool from_caller = !door.local_mode;
+    const bool status_line_on = door.status_line_on;
     poll_count = 0;
     door.last_key_remote = false;
-    std::uint8_t key = KEY_NONE;
-    bool output_handed_over = false;
-    while (key == KEY_NONE) {
-        key = poll_once();
-        if (key == KEY_NONE && poll_count % RELEASE_EVERY == RELEASE_EVERY - 1)
+    std::uint8_t key = poll_once(from_caller);
+    count_pass(status_line_on);
+    if (key != KEY_NONE)
+        return key;
+    host_flush();
+    while ((key = poll_once(from_caller)) == KEY_NONE) {
+        if (poll_count % RELEASE_EVERY == RELEASE_EVERY - 1)
             release_time_slice();
-        ++poll_count;
-        if (door.status_line_on) {
-            if (poll_count == 1)
-                update_status_line();
-            else if (poll_count > STATUS_REFRESH_PASSES)
-                poll_count = 0;
-        }
-        if (key == KEY_NONE && !output_handed_over) {
-            host_flush();
-            output_handed_over = true;
-        }
+        count_pass(status_line_on);
     }
+    count_pass(status_line_on);
     return key;
 }
 
