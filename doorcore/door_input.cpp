@@ -220,9 +220,10 @@ std::string edit_line()
     std::string result;
     for (std::uint8_t key = get_text_key(); key != KEY_ENTER; key = get_text_key()) {
         if (key != KEY_BACKSPACE) {
+            char character = static_cast<char>(key);
             if (result.size() < MAX_TEXT)
-                result += static_cast<char>(key);
-            write_text(std::string(1, static_cast<char>(key)));
+                result += character;
+            write_text(std::string_view(&character, 1));
         } else if (!result.empty()) {
             result.pop_back();
             write_text(ERASE_CHARACTER);
