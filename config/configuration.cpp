@@ -18,6 +18,7 @@
 #include <string>
 #include <type_traits>
 #include <unordered_map>
+#include <utility>
 
 #include "comm/comm.h"
 #include "config/config_text.h"
@@ -41,13 +42,14 @@ constexpr std::string_view SAMPLE_BBS_NAME = "Sample BBS";
 constexpr std::uint8_t LOCAL_BBS_TYPE = 1;
 constexpr std::uint8_t RIP_LOCAL_REQUESTED = 4;
 
-// The texts the reader takes from one setting line.
+// The texts the reader takes from one setting line; the rests are views of
+// the line, which outlives the setting it is applied to.
 struct SettingLine {
-    std::string key;         // first word, upper case
-    std::string value;       // second word, upper case
-    std::string third;       // third word, upper case
-    std::string rest;        // after the key, trimmed, case kept, cut to 80
-    std::string whole_rest;  // the same, not cut
+    std::string key;              // first word, upper case
+    std::string value;            // second word, upper case
+    std::string third;            // third word, upper case
+    std::string_view rest;        // after the key, trimmed, case kept, cut to 80
+    std::string_view whole_rest;  // the same, not cut
 };
 
 // What the command line leaves for the rest of the reading.
@@ -367,19 +369,12 @@ std::string setting_word(const SettingWords& found, std::size_t index)
     return upper_case_text(cut_text(found.words[index], SETTING_TEXT_LENGTH));
 }
 
-// Key, value, third word and rest of a setting line.
-SettingLine parse_setting_line(std::string_view text)
+// The line after its key word, less its outer blanks.
+std::string_view text_after_key(std::string_view text, const SettingWords& words)
 {
-    SettingWords words = first_setting_words(text);
     std::string_view key_word = words.words[0];
     std::size_t key_end = static_cast<std::size_t>(key_word.data() - text.data()) + key_word.size();
-    SettingLine line;
-    line.key = setting_word(words, 0);
-    line.value = setting_word(words, 1);
-    line.third = setting_word(words, 2);
-    line.whole_rest = std::string(trim_blanks(text.substr(key_end)));
-    line.rest = std::string(cut_text(line.whole_rest, SETTING_TEXT_LENGTH));
-    return line;
+    return trim_blanks(text.substr(key_end));
 }
 
 // The first entry of the key table with the key, or null; a map made once,
@@ -404,18 +399,22 @@ bool is_skipped_line(std::string_view text)
     return comment || trim_blanks(text).empty();
 }
 
-// One line of the control file, applied through the first matching key.
+// One line of the control file, applied through the first matching key; the
+// words after the key are taken only for a key of the table.
 void apply_control_line(std::string_view text)
 {
     if (is_skipped_line(text)) {
         return;
     }
-    SettingLine line = parse_setting_line(text);
-    if (take_ftn_key(line.key, line.whole_rest)) {
+    SettingWords words = first_setting_words(text);
+    std::string key = setting_word(words, 0);
+    std::string_view whole_rest = text_after_key(text, words);
+    if (take_ftn_key(key, whole_rest)) {
         return;
     }
-    if (const ControlKey* entry = find_control_key(line.key)) {
-        entry->apply(line);
+    if (const ControlKey* entry = find_control_key(key)) {
+        entry->apply({std::move(key), setting_word(words, 1), setting_word(words, 2),
+                      cut_text(whole_rest, SETTING_TEXT_LENGTH), whole_rest});
     }
 }
 

@@ -312,10 +312,10 @@ void cursor_normal()
 // The text with a..z in upper case; everything else, and the length, kept.
 std::string upper_case_text(std::string_view text)
 {
-    std::string result(text);
-    for (char& character : result)
-        if (character >= 'a' && character <= 'z')
-            character = static_cast<char>(character - 'a' + 'A');
+    std::string result(text.size(), '\0');
+    std::transform(text.begin(), text.end(), result.data(), [](char character) {
+        return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+    });
     return result;
 }
 

@@ -310,22 +310,26 @@ void text_create_replacing(TextFile& file, std::string_view name, SourcePlace wh
 }
 
 // The next line: up to CR (with an LF after it), a lone LF or the end of
-// the data, cut to 255 characters; empty at the end of the file.
+// the data, cut to 255 characters; empty at the end of the file. The block
+// is searched for the line's end, and the line taken from it in one piece.
 std::string text_read_line(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     std::string line;
     while (fill_input(file, where)) {
-        char character = file.input[file.position++];
-        if (character == LINE_FEED)
-            break;
-        if (character == CARRIAGE_RETURN) {
-            if (fill_input(file, where) && file.input[file.position] == LINE_FEED)
-                ++file.position;
-            break;
-        }
-        if (line.size() < MAX_LINE_LENGTH)
-            line += character;
+        std::string_view block = std::string_view(file.input).substr(file.position);
+        auto line_break = std::find_if(block.begin(), block.end(), [](char character) {
+            return character == CARRIAGE_RETURN || character == LINE_FEED;
+        });
+        std::string_view text = block.substr(0, static_cast<std::size_t>(line_break - block.begin()));
+        line.append(text.substr(0, MAX_LINE_LENGTH - line.size()));
+        file.position += text.size();
+        if (line_break == block.end())
+            continue;
+        char ending = file.input[file.position++];
+        if (ending == CARRIAGE_RETURN && fill_input(file, where) && file.input[file.position] == LINE_FEED)
+            ++file.position;
+        break;
     }
     return line;
 }
