@@ -13,7 +13,6 @@
 #include "config/configuration.h"
 
 #include <algorithm>
-#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -340,41 +339,24 @@ std::string suffixed_name(std::string_view name, std::string_view suffix)
     return parts.directory + parts.name + std::string(suffix) + parts.extension;
 }
 
-// A line's key, value and third word, as far as the line has them.
-struct SettingWords {
-    std::array<std::string_view, 3> words;
-    std::size_t count = 0;
+// A text's first word, which the text starts with and a space ends (a tab
+// belongs to its word), and the text after it.
+struct SplitWord {
+    std::string_view word;
+    std::string_view after;
 };
 
-// The first three words of a line, split at runs of spaces (a tab belongs to
-// its word); the words after them are never read, so they are not split.
-SettingWords first_setting_words(std::string_view text)
+// The first word of the text and the rest.
+SplitWord split_first_word(std::string_view text)
 {
-    SettingWords found;
-    std::size_t position = text.find_first_not_of(' ');
-    while (position != std::string_view::npos && found.count < found.words.size()) {
-        std::size_t end = std::min(text.find(' ', position), text.size());
-        found.words[found.count++] = text.substr(position, end - position);
-        position = text.find_first_not_of(' ', end);
-    }
-    return found;
+    std::size_t end = std::min(text.find(' '), text.size());
+    return {text.substr(0, end), text.substr(end)};
 }
 
-// The word at the index, upper case and cut, or empty.
-std::string setting_word(const SettingWords& found, std::size_t index)
+// A word of a setting line, upper case and cut.
+std::string setting_word(std::string_view word)
 {
-    if (index >= found.count) {
-        return {};
-    }
-    return upper_case_text(cut_text(found.words[index], SETTING_TEXT_LENGTH));
-}
-
-// The line after its key word, less its outer blanks.
-std::string_view text_after_key(std::string_view text, const SettingWords& words)
-{
-    std::string_view key_word = words.words[0];
-    std::size_t key_end = static_cast<std::size_t>(key_word.data() - text.data()) + key_word.size();
-    return trim_blanks(text.substr(key_end));
+    return upper_case_text(cut_text(word, SETTING_TEXT_LENGTH));
 }
 
 // The first entry of the key table with the key, or null; a map made once,
@@ -392,30 +374,34 @@ const ControlKey* find_control_key(std::string_view key)
     return found == KEY_MAP.end() ? nullptr : found->second;
 }
 
-// True for a comment (";" in column 1 or 2) and for an empty or blank line.
-bool is_skipped_line(std::string_view text)
+// True for a comment: ";" in column 1 or 2.
+bool is_comment_line(std::string_view text)
 {
-    bool comment = (text.size() > 0 && text[0] == ';') || (text.size() > 1 && text[1] == ';');
-    return comment || trim_blanks(text).empty();
+    return (text.size() > 0 && text[0] == ';') || (text.size() > 1 && text[1] == ';');
 }
 
-// One line of the control file, applied through the first matching key; the
-// words after the key are taken only for a key of the table.
+// One line of the control file, applied through the first matching key or
+// kept as an FTN key (the two sets of keys are apart); an empty or blank
+// line is skipped. The line is split at runs of spaces into key and rest,
+// and the rest into value and third word only for a key of the table.
 void apply_control_line(std::string_view text)
 {
-    if (is_skipped_line(text)) {
+    std::string_view setting = trim_blanks(text);
+    if (is_comment_line(text) || setting.empty()) {
         return;
     }
-    SettingWords words = first_setting_words(text);
-    std::string key = setting_word(words, 0);
-    std::string_view whole_rest = text_after_key(text, words);
-    if (take_ftn_key(key, whole_rest)) {
+    SplitWord key_word = split_first_word(setting);
+    std::string key = setting_word(key_word.word);
+    std::string_view whole_rest = trim_blanks(key_word.after);
+    const ControlKey* entry = find_control_key(key);
+    if (entry == nullptr) {
+        take_ftn_key(key, whole_rest);
         return;
     }
-    if (const ControlKey* entry = find_control_key(key)) {
-        entry->apply({std::move(key), setting_word(words, 1), setting_word(words, 2),
-                      cut_text(whole_rest, SETTING_TEXT_LENGTH), whole_rest});
-    }
+    SplitWord value_word = split_first_word(whole_rest);
+    std::string_view third_word = split_first_word(trim_blanks(value_word.after)).word;
+    entry->apply({std::move(key), setting_word(value_word.word), setting_word(third_word),
+                  cut_text(whole_rest, SETTING_TEXT_LENGTH), whole_rest});
 }
 
 // Opens the named control file or else "dorvex.ctl"; when neither opens the
@@ -433,8 +419,10 @@ void open_control_file(TextFile& file, const std::string& name)
 // end-of-file test is run-time error 104.
 void read_control_lines(TextFile& file)
 {
+    std::string line;
     while (!text_eof(file)) {
-        apply_control_line(text_read_line(file));
+        text_read_line(file, line);
+        apply_control_line(line);
     }
 }
 

@@ -314,8 +314,16 @@ void text_create_replacing(TextFile& file, std::string_view name, SourcePlace wh
 // is searched for the line's end, and the line taken from it in one piece.
 std::string text_read_line(TextFile& file, SourcePlace where)
 {
-    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     std::string line;
+    text_read_line(file, line, where);
+    return line;
+}
+
+// The next line into line, as above.
+void text_read_line(TextFile& file, std::string& line, SourcePlace where)
+{
+    require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
+    line.clear();
     while (fill_input(file, where)) {
         std::string_view block = std::string_view(file.input).substr(file.position);
         auto line_break = std::find_if(block.begin(), block.end(), [](char character) {
@@ -331,7 +339,6 @@ std::string text_read_line(TextFile& file, SourcePlace where)
             ++file.position;
         break;
     }
-    return line;
 }
 
 // The next byte; Ctrl-Z at the end of the file.

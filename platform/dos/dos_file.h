@@ -80,6 +80,9 @@ int text_try_create_replacing(TextFile& file, std::string_view name);
 
 // At most 255 characters.
 std::string text_read_line(TextFile& file, SourcePlace where = SourcePlace::current());
+// The same into line, whose storage a reader of many lines keeps from one
+// line to the next.
+void text_read_line(TextFile& file, std::string& line, SourcePlace where = SourcePlace::current());
 char text_read_char(TextFile& file, SourcePlace where = SourcePlace::current());
 bool text_eof(TextFile& file, SourcePlace where = SourcePlace::current());
 void text_write(TextFile& file, std::string_view text, SourcePlace where = SourcePlace::current());
