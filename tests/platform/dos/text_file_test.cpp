@@ -44,6 +44,21 @@ std::vector<std::string> read_all_lines(std::string_view name)
     return lines;
 }
 
+// The same, read into one string that keeps its storage from line to line.
+std::vector<std::string> read_all_lines_into_one_string(std::string_view name)
+{
+    TextFile file;
+    text_open_read(file, name);
+    std::vector<std::string> lines;
+    std::string line = "left from before";
+    while (!text_eof(file)) {
+        text_read_line(file, line);
+        lines.push_back(line);
+    }
+    text_close(file);
+    return lines;
+}
+
 struct LineRuleCase {
     const char* rule;
     std::string contents;
@@ -64,6 +79,12 @@ TEST_P(LineRules, ReadsLinesAsDosDoes)
 {
     write_file("lines.txt", GetParam().contents);
     EXPECT_EQ(read_all_lines("lines.txt"), GetParam().lines);
+}
+
+TEST_P(LineRules, ReadingIntoOneStringGivesTheSameLines)
+{
+    write_file("lines.txt", GetParam().contents);
+    EXPECT_EQ(read_all_lines_into_one_string("lines.txt"), GetParam().lines);
 }
 
 INSTANTIATE_TEST_SUITE_P(
