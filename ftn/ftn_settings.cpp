@@ -104,7 +104,8 @@ std::string read_settings(const std::vector<FtnSettingLine>& lines, FtnSettings&
 
 bool is_ftn_key(std::string_view key)
 {
-    return std::any_of(FTN_KEYS.begin(), FTN_KEYS.end(), [key](const FtnKey& entry) { return entry.key == key; });
+    return std::any_of(FTN_KEYS.begin(), FTN_KEYS.end(),
+                       [key](const FtnKey& entry) { return entry.key == key; });
 }
 
 // The settings, or the first fault found.
