@@ -70,18 +70,35 @@ void blank_row(int row, int from, int to)
     std::memcpy(&screen.at(from, row), blanks.data(), sizeof(Cell) * (to - from + 1));
 }
 
-// Moves the window's rows up by one and blanks its last row. A copy per row:
-// rows never overlap, and a copy that does not overlap stays cheap in the
-// fuzz build, whose address sanitizer moves overlapping blocks byte by byte.
+// Moves the rows of a full-width window up by one. They are one block of
+// cells, copied out and back in: two copies that do not overlap, as the fuzz
+// build's address sanitizer moves an overlapping block byte by byte, and
+// whose cells it checks once for the block rather than once a row.
+void move_full_rows_up(const TextWindow& window)
+{
+    static std::array<Cell, SCREEN_COLUMNS * (SCREEN_ROWS - 1)> moved;
+    ScreenModel& screen = console.screen;
+    const std::size_t bytes = sizeof(Cell) * SCREEN_COLUMNS * (window.bottom - window.top);
+    std::memcpy(moved.data(), &screen.at(1, window.top + 1), bytes);
+    std::memcpy(&screen.at(1, window.top), moved.data(), bytes);
+}
+
+// Moves the window's rows up by one and blanks its last row; a narrower
+// window's rows are copied one by one, as rows never overlap.
 void scroll_window_up()
 {
     ScreenModel& screen = console.screen;
     const TextWindow& window = screen.window;
-    if (scroll_listener != nullptr && window.left == 1 && window.right == SCREEN_COLUMNS)
+    const bool full_width = window.left == 1 && window.right == SCREEN_COLUMNS;
+    if (scroll_listener != nullptr && full_width)
         scroll_listener(&screen.at(1, window.top), scroll_listener_context);
-    const std::size_t row_bytes = sizeof(Cell) * (window.right - window.left + 1);
-    for (int row = window.top; row < window.bottom; ++row)
-        std::memcpy(&screen.at(window.left, row), &screen.at(window.left, row + 1), row_bytes);
+    if (full_width && window.top < window.bottom) {
+        move_full_rows_up(window);
+    } else {
+        const std::size_t row_bytes = sizeof(Cell) * (window.right - window.left + 1);
+        for (int row = window.top; row < window.bottom; ++row)
+            std::memcpy(&screen.at(window.left, row), &screen.at(window.left, row + 1), row_bytes);
+    }
     blank_row(window.bottom, window.left, window.right);
 }
 

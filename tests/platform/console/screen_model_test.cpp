@@ -222,6 +222,25 @@ TEST_F(ConsoleTest, FullWidthWindowScrollsWholeRowsAndLeavesTheRowBelow)
     EXPECT_EQ(screen.at(5, SCREEN_ROWS).attribute, 0x70);
 }
 
+// A full-width window below the top of the screen moves only its own rows:
+// the rows above and below it stay as they were.
+TEST_F(ConsoleTest, FullWidthWindowLowerDownScrollsOnlyItsRows)
+{
+    console_put_cell(1, 2, {'a', 0x1F});
+    console_put_cell(80, 7, {'b', 0x2F});
+    console_set_window(1, 3, SCREEN_COLUMNS, 6);
+    console_write_text("one\r\ntwo\r\nthree\r\nfour\r\nfive");
+    EXPECT_EQ(console_row_text(3).substr(0, 5), "two  ");
+    EXPECT_EQ(console_row_text(4).substr(0, 5), "three");
+    EXPECT_EQ(console_row_text(5).substr(0, 5), "four ");
+    EXPECT_EQ(console_row_text(6).substr(0, 5), "five ");
+    const ScreenModel& screen = console_screen();
+    EXPECT_EQ(screen.at(1, 2).character, 'a');
+    EXPECT_EQ(screen.at(1, 2).attribute, 0x1F);
+    EXPECT_EQ(screen.at(80, 7).character, 'b');
+    EXPECT_EQ(screen.at(80, 7).attribute, 0x2F);
+}
+
 TEST_F(ConsoleTest, CursorShapeBitFiveHides)
 {
     console_set_cursor_shape(0x20, 0x00);
