@@ -1,7 +1,6 @@
 // Fuzzes the wall tool's reading of a wall and its four ways of writing a
 // row: whatever the bytes, each row written is no longer than its bound.
 #include <cstdlib>
-#include <span>
 #include <string>
 
 #include "fuzz/fuzz_support.h"
@@ -44,18 +43,18 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::string text;
         read_wall_text(wall, [&rows, &text](const WallRow& row) {
             ++rows;
-            const std::span<const Cell> cells = shown_cells(row);
-            check_row(text, HTML_ROW_BOUND, [cells](std::string& row_text) {
-                append_html_row(row_text, cells);
+            const ShownRow shown = shown_row(row);
+            check_row(text, HTML_ROW_BOUND, [&shown](std::string& row_text) {
+                append_html_row(row_text, shown);
             });
-            check_row(text, JSON_ROW_BOUND, [cells, rows](std::string& row_text) {
-                append_json_row(row_text, rows, cells);
+            check_row(text, JSON_ROW_BOUND, [&shown, rows](std::string& row_text) {
+                append_json_row(row_text, rows, shown);
             });
-            check_row(text, ANSI_ROW_BOUND, [cells](std::string& row_text) {
-                append_ansi_row(row_text, cells);
+            check_row(text, ANSI_ROW_BOUND, [&shown](std::string& row_text) {
+                append_ansi_row(row_text, shown);
             });
-            check_row(text, SCREEN_COLUMNS, [cells](std::string& row_text) {
-                append_plain_row(row_text, cells);
+            check_row(text, SCREEN_COLUMNS, [&shown](std::string& row_text) {
+                append_plain_row(row_text, shown);
             });
         });
         // Every byte moves the screen on by a row at most, and the last

@@ -92,17 +92,16 @@ std::string html_page_start(std::string_view title)
 }
 
 // One row: a span per run of one colour.
-void append_html_row(std::string& text, std::span<const Cell> cells)
+void append_html_row(std::string& text, const ShownRow& row)
 {
     static const GlyphTable PAGE_GLYPHS = glyph_table(page_glyph);
     constexpr std::size_t TYPICAL_CELL_TEXT = 4;
-    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 64);
-    while (!cells.empty()) {
-        const std::span<const Cell> run = leading_colour_run(cells);
-        append_span_start(text, run.front());
-        append_glyphs(text, run, PAGE_GLYPHS);
+    text.reserve(text.size() + row.cells.size() * TYPICAL_CELL_TEXT + 64);
+    for (std::size_t run = 0; run < row.runs; ++run) {
+        const std::span<const Cell> cells = colour_run(row, run);
+        append_span_start(text, cells.front());
+        append_glyphs(text, cells, PAGE_GLYPHS);
         text += "</span>";
-        cells = cells.subspan(run.size());
     }
     text += '\n';
 }
@@ -120,7 +119,7 @@ void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::s
     std::string text;
     for (const WallRow& row : rows) {
         text.clear();
-        append_html_row(text, shown_cells(row));
+        append_html_row(text, shown_row(row));
         tool_output_write(output, text);
     }
     tool_output_write(output, html_page_end());

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <deque>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -12,8 +11,8 @@
 
 // The page up to the first row: its head with the whole style sheet.
 std::string html_page_start(std::string_view title);
-// Appends one row's shown cells as a line of the <pre>, with its line end.
-void append_html_row(std::string& text, std::span<const Cell> cells);
+// Appends one row as a line of the <pre>, with its line end.
+void append_html_row(std::string& text, const ShownRow& row);
 // The rest of the page after the last row.
 std::string html_page_end();
 

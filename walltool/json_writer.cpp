@@ -48,21 +48,18 @@ struct JsonRun {
 using JsonRuns = std::array<JsonRun, SCREEN_COLUMNS>;
 
 // Appends the line's text as a JSON string, run by run, noting each run in
-// the runs; the number of runs.
-std::size_t append_line_text(std::string& text, std::span<const Cell> cells, JsonRuns& runs)
+// the runs.
+void append_line_text(std::string& text, const ShownRow& row, JsonRuns& runs)
 {
     static const GlyphTable JSON_GLYPHS = glyph_table(json_glyph);
-    std::size_t count = 0;
     text += '"';
-    while (!cells.empty()) {
-        const std::span<const Cell> run = leading_colour_run(cells);
+    for (std::size_t run = 0; run < row.runs; ++run) {
+        const std::span<const Cell> cells = colour_run(row, run);
         const std::size_t text_start = text.size();
-        append_glyphs(text, run, JSON_GLYPHS);
-        runs[count++] = {run.front(), text_start, text.size()};
-        cells = cells.subspan(run.size());
+        append_glyphs(text, cells, JSON_GLYPHS);
+        runs[run] = {cells.front(), text_start, text.size()};
     }
     text += '"';
-    return count;
 }
 
 // Appends the object of one run, its text copied from the line's text.
@@ -88,20 +85,20 @@ void append_json_span(std::string& text, const JsonRun& run)
 
 // The line's object: its text is written once, and each span copies its
 // run's part of it.
-void append_json_row(std::string& text, std::size_t line_number, std::span<const Cell> cells)
+void append_json_row(std::string& text, std::size_t line_number, const ShownRow& row)
 {
     constexpr std::size_t TYPICAL_CELL_TEXT = 8;
-    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 128);
+    text.reserve(text.size() + row.cells.size() * TYPICAL_CELL_TEXT + 128);
     text += "{\"line\":";
     append_number(text, line_number);
     text += ",\"text\":";
     JsonRuns runs;
-    const std::size_t count = append_line_text(text, cells, runs);
+    append_line_text(text, row, runs);
     text += ",\"spans\":[";
-    for (std::size_t index = 0; index < count; ++index) {
-        if (index > 0)
+    for (std::size_t run = 0; run < row.runs; ++run) {
+        if (run > 0)
             text += ',';
-        append_json_span(text, runs[index]);
+        append_json_span(text, runs[run]);
     }
     text += "]}";
 }

@@ -4,13 +4,11 @@
 #pragma once
 
 #include <cstddef>
-#include <span>
 #include <string>
 
 #include "walltool/wall_reader.h"
 
-// Appends one line's object from its shown cells, without a separator or
-// line end:
+// Appends one row's object, without a separator or line end:
 // {"line":N,"text":"...","spans":[{"text":"...","fore":F,"back":B,
 //  "blink":false,"color":"#rrggbb","background":"#rrggbb"},...]}
-void append_json_row(std::string& text, std::size_t line_number, std::span<const Cell> cells);
+void append_json_row(std::string& text, std::size_t line_number, const ShownRow& row);

@@ -15,7 +15,7 @@ constexpr std::string_view DEFAULT_LAST_LINES = "10";
 
 // Writes the last lines of one wall in the form the row writer gives.
 int write_last_lines(std::span<const std::string> arguments, std::string WallPaths::*wall,
-                     void (*append_row)(std::string&, std::span<const Cell>))
+                     void (*append_row)(std::string&, const ShownRow&))
 {
     const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
     if (!parsed.words.empty())
@@ -29,7 +29,7 @@ int write_last_lines(std::span<const std::string> arguments, std::string WallPat
     std::string text;
     for (const WallRow& row : last_wall_rows(paths.*wall, count)) {
         text.clear();
-        append_row(text, shown_cells(row));
+        append_row(text, shown_row(row));
         text += "\r\n";
         tool_output_write(output, text);
     }

@@ -66,21 +66,20 @@ std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count
 }
 
 // The row's text with control bytes as blanks.
-void append_plain_row(std::string& text, std::span<const Cell> cells)
+void append_plain_row(std::string& text, const ShownRow& row)
 {
-    append_glyphs(text, cells, printable_bytes());
+    append_glyphs(text, row.cells, printable_bytes());
 }
 
 // The row's text with its colours.
-void append_ansi_row(std::string& text, std::span<const Cell> cells)
+void append_ansi_row(std::string& text, const ShownRow& row)
 {
     constexpr std::size_t TYPICAL_CELL_TEXT = 2;
-    text.reserve(text.size() + cells.size() * TYPICAL_CELL_TEXT + 32);
-    while (!cells.empty()) {
-        const std::span<const Cell> run = leading_colour_run(cells);
-        append_colour_sequence(text, run.front());
-        append_glyphs(text, run, printable_bytes());
-        cells = cells.subspan(run.size());
+    text.reserve(text.size() + row.cells.size() * TYPICAL_CELL_TEXT + 32);
+    for (std::size_t run = 0; run < row.runs; ++run) {
+        const std::span<const Cell> cells = colour_run(row, run);
+        append_colour_sequence(text, cells.front());
+        append_glyphs(text, cells, printable_bytes());
     }
     text += "\x1b[0m";
 }

@@ -4,7 +4,6 @@
 
 #include <cstddef>
 #include <deque>
-#include <span>
 #include <string>
 #include <string_view>
 
@@ -16,9 +15,8 @@ constexpr std::size_t MOST_ROWS = 100000;
 // The last count rows of the named wall; a ToolError when it cannot be read.
 std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count);
 
-// Appends a row's shown cells as plain code page 437 text, control bytes
-// shown as blanks.
-void append_plain_row(std::string& text, std::span<const Cell> cells);
-// Appends a row's shown cells as ANSI text: each run of one colour opened by
-// its full SGR sequence, the row closed by a reset, no control bytes.
-void append_ansi_row(std::string& text, std::span<const Cell> cells);
+// Appends a row as plain code page 437 text, control bytes shown as blanks.
+void append_plain_row(std::string& text, const ShownRow& row);
+// Appends a row as ANSI text: each run of one colour opened by its full SGR
+// sequence, the row closed by a reset, no control bytes.
+void append_ansi_row(std::string& text, const ShownRow& row);

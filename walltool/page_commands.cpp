@@ -50,7 +50,7 @@ int run_json_command(std::span<const std::string> arguments)
     std::string text;
     for (std::size_t index = 0; index < rows.size(); ++index) {
         text.clear();
-        append_json_row(text, index + 1, shown_cells(rows[index]));
+        append_json_row(text, index + 1, shown_row(rows[index]));
         text += index + 1 < rows.size() ? ",\n" : "\n";
         tool_output_write(output, text);
     }

@@ -197,21 +197,26 @@ std::size_t row_length(const WallRow& row)
     return length;
 }
 
-// The cells up to the row's length.
-std::span<const Cell> shown_cells(const WallRow& row)
+// The cells up to the row's length, each run ending where the next cell's
+// colours differ.
+ShownRow shown_row(const WallRow& row)
 {
-    return {row.data(), row_length(row)};
+    ShownRow shown{{row.data(), row_length(row)}};
+    const Cell* const end = shown.cells.data() + shown.cells.size();
+    for (const Cell* cell = shown.cells.data(); cell != end;) {
+        const std::uint8_t attribute = cell->attribute;
+        while (cell != end && cell->attribute == attribute)
+            ++cell;
+        shown.run_ends[shown.runs++] = static_cast<std::uint8_t>(cell - row.data());
+    }
+    return shown;
 }
 
-// The leading cells in the first cell's colours.
-std::span<const Cell> leading_colour_run(std::span<const Cell> cells)
+// The run's cells, from the end of the run before it.
+std::span<const Cell> colour_run(const ShownRow& row, std::size_t run)
 {
-    const Cell* const first = cells.data();
-    const Cell* const end = first + cells.size();
-    const Cell* cell = first;
-    while (cell != end && cell->attribute == first->attribute)
-        ++cell;
-    return {first, cell};
+    const std::size_t start = run == 0 ? 0 : row.run_ends[run - 1];
+    return row.cells.subspan(start, row.run_ends[run] - start);
 }
 
 // The text of one wall line as the screen shows it.

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <span>
 #include <string>
@@ -26,11 +27,17 @@ void read_wall_text(std::string_view bytes, const RowSink& sink);
 // The cells of the row up to the last one that shows something (a glyph, or
 // a blank on a background other than black).
 std::size_t row_length(const WallRow& row);
-// The row's cells up to its length: what the writers write of it.
-std::span<const Cell> shown_cells(const WallRow& row);
-// The cells at the start of the cells given that have the first one's
-// colours; each is written as one run.
-std::span<const Cell> leading_colour_run(std::span<const Cell> cells);
+// A row as the writers take it: its cells up to its length, cut once for all
+// of them into runs of one colour, each written as one piece.
+struct ShownRow {
+    std::span<const Cell> cells;
+    std::array<std::uint8_t, SCREEN_COLUMNS> run_ends{};  // the column after each run
+    std::size_t runs = 0;
+};
+// The row's shown cells and their runs.
+ShownRow shown_row(const WallRow& row);
+// The cells of one run of the row.
+std::span<const Cell> colour_run(const ShownRow& row, std::size_t run);
 // The text a line of a wall shows: its rows' bytes, one after the other,
 // without the blanks at its end.
 std::string wall_line_text(std::string_view line);
