@@ -449,7 +449,8 @@ void console_push_key(std::uint8_t key)
 // Puts each byte of a text into the buffer.
 void console_push_keys(std::string_view keys)
 {
-    console.keyboard.insert(console.keyboard.end(), keys.begin(), keys.end());
+    for (char key : keys)
+        console_push_key(static_cast<std::uint8_t>(key));
 }
 
 // Puts an extended key (0, then its scan code) into the buffer.
