@@ -13,12 +13,12 @@
 //   its window row is erased cleanly.
 #include "platform/console/console.h"
 
-#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <deque>
 #include <initializer_list>
+#include <utility>
 
 #include "platform/host/host_wait.h"
 #include "platform/console/presenter.h"
@@ -133,8 +133,11 @@ void write_byte(char character)
     case BELL:
         ++screen.bells;
         break;
+    // A column back, never out of the window. Not std::max: its references
+    // to a temporary cost every write a stack frame in the fuzz build.
     case BACKSPACE:
-        screen.cursor_column = std::max(screen.cursor_column - 1, screen.window.left);
+        screen.cursor_column =
+            screen.cursor_column > screen.window.left ? screen.cursor_column - 1 : screen.window.left;
         break;
     case CARRIAGE_RETURN:
         screen.cursor_column = screen.window.left;
