@@ -70,15 +70,11 @@ void append_span_start(std::string& text, const Cell& cell)
     text += "\">";
 }
 
-// A glyph as page text, the characters HTML gives a meaning escaped.
+// A glyph as page text, the characters HTML gives a meaning escaped; a
+// quote needs none outside an attribute, so it stays as it is.
 std::string page_glyph(std::uint8_t byte)
 {
-    switch (byte) {
-    case '&': return "&amp;";
-    case '<': return "&lt;";
-    case '>': return "&gt;";
-    default: return std::string(glyph_utf8(byte));
-    }
+    return byte == '"' ? std::string(1, '"') : escaped(glyph_utf8(byte));
 }
 
 }  // namespace
