@@ -6,12 +6,12 @@
 // BBS's log of the door's standard error.
 #include "config/ftn_keys.h"
 
-#include <iostream>
 #include <string>
 #include <vector>
 
 #include "config/startup_error.h"
 #include "ftn/ftn_settings.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -43,7 +43,7 @@ void finish_ftn_keys()
     ftn_settings = reading.settings;
     if (!reading.error.empty()) {
         const std::string message = "InterBBS wall off: " + reading.error;
-        std::cerr << "ruxslab: " << message << std::endl;
+        tell_sysop(message);
         show_startup_error(message);
     }
 }

@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/process/sysop_message.h"
 #include "walltool/subcommands.h"
 #include "walltool/tool_support.h"
 
@@ -32,22 +33,24 @@ void show_usage(const Subcommand* only)
 // Runs the subcommand the first word names.
 int main(int argc, char** argv)
 {
+    set_sysop_message_program("ruxwall");
     const std::vector<std::string> words(argv + 1, argv + argc);
     const Subcommand* subcommand = words.empty() ? nullptr : find_subcommand(words.front());
     if (subcommand == nullptr) {
         if (!words.empty())
-            std::cerr << "ruxwall: unknown subcommand " << words.front() << "\n";
+            tell_sysop("unknown subcommand " + words.front());
         show_usage(nullptr);
         return BAD_USAGE;
     }
+    set_sysop_message_program("ruxwall " + std::string(subcommand->name));
     try {
         return subcommand->run(std::span(words).subspan(1));
     } catch (const UsageError& error) {
-        std::cerr << "ruxwall " << subcommand->name << ": " << error.what() << "\n";
+        tell_sysop(error.what());
         show_usage(subcommand);
         return BAD_USAGE;
     } catch (const ToolError& error) {
-        std::cerr << "ruxwall " << subcommand->name << ": " << error.what() << "\n";
+        tell_sysop(error.what());
         return FAILURE;
     }
 }

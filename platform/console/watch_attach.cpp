@@ -24,6 +24,7 @@
 #include "platform/console/watch_protocol.h"
 #include "platform/host/host_wait.h"
 #include "platform/process/process.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -44,7 +45,7 @@ struct Attachment {
 [[noreturn]] void fail(const std::string& message)
 {
     console_go_headless();
-    std::fprintf(stderr, "ruxslab: %s\n", message.c_str());
+    tell_sysop(message);
     exit_program(FAILURE_EXIT_CODE);
 }
 
