@@ -1,8 +1,8 @@
 // Writing the wall's packets.
 //
 // Deliberate: a line too long for one Oneliner is cut into several of one
-// message (at most 10 of 60 characters, as the scripts in use take them),
-// each continuation starting with the colour in force. The packet is written
+// message (at most 10 of 60 characters, as the scripts in use take them), at
+// blanks, each continuation starting with the colour in force. The packet is written
 // in full under a ".tmp" name the tosser does not look at, then linked to
 // its ".pkt" name, which fails rather than replace a packet of that name
 // still waiting to be tossed.

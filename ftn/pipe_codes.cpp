@@ -71,27 +71,98 @@ std::size_t pipe_code_length(std::string_view text, std::size_t position)
     return pipe_code_at(text, position) >= 0 ? PIPE_CODE_LENGTH : 0;
 }
 
-// Cuts coded text into pieces of at most width characters; a piece after
-// the first begins with the last code of the one before, unless it begins
-// with a code of its own.
-std::vector<std::string> split_coded_text(std::string_view text, std::size_t width,
-                                          std::size_t (*code_length_at)(std::string_view, std::size_t))
+using CodeLengthAt = std::size_t (*)(std::string_view, std::size_t);
+
+// One code, or one character, of a coded text.
+struct CodedToken {
+    std::string_view text;
+    bool is_code;
+};
+
+// Where a piece ends (the token after its last) and where the next begins:
+// one token further when the cut drops a blank.
+struct PieceCut {
+    std::size_t end;
+    std::size_t next;
+};
+
+// The text in codes and characters.
+std::vector<CodedToken> coded_tokens(std::string_view text, CodeLengthAt code_length_at)
 {
-    std::vector<std::string> pieces(1);
-    std::string colour_in_force;
+    std::vector<CodedToken> tokens;
     for (std::size_t position = 0; position < text.size();) {
         const std::size_t code_length = code_length_at(text, position);
         const std::size_t length = code_length != 0 ? code_length : 1;
-        if (pieces.back().size() + length > width) {
-            pieces.push_back(code_length != 0 ? std::string() : colour_in_force);
-        }
-        const std::string_view token = text.substr(position, length);
-        pieces.back() += token;
-        if (code_length != 0) {
-            colour_in_force = token;
-        }
+        tokens.push_back({text.substr(position, length), code_length != 0});
         position += length;
     }
+    return tokens;
+}
+
+bool is_blank(const CodedToken& token)
+{
+    return !token.is_code && token.text == " ";
+}
+
+// The cut of the piece that starts at first and has room characters: at
+// the last blank that fits and follows a shown character, else where the
+// room ends; a piece takes at least one token.
+PieceCut piece_cut(const std::vector<CodedToken>& tokens, std::size_t first, std::size_t room)
+{
+    std::size_t length = 0;
+    std::size_t last_blank = first;
+    bool shown_before = false;
+    std::size_t index = first;
+    for (; index < tokens.size(); ++index) {
+        const CodedToken& token = tokens[index];
+        if (index > first && length + token.text.size() > room) {
+            break;
+        }
+        length += token.text.size();
+        if (is_blank(token) && shown_before) {
+            last_blank = index;
+        }
+        shown_before = shown_before || !token.is_code;
+    }
+    if (index == tokens.size()) {
+        return {index, index};
+    }
+    if (is_blank(tokens[index]) && shown_before) {
+        return {index, index + 1};
+    }
+    if (last_blank != first) {
+        return {last_blank, last_blank + 1};
+    }
+    return {index, index};
+}
+
+// Cuts coded text into pieces of at most width characters, at a blank where
+// one fits (the blank dropped: readers join the pieces with one); a piece
+// after the first begins with the last code before it, unless it begins
+// with a code of its own.
+std::vector<std::string> split_coded_text(std::string_view text, std::size_t width, CodeLengthAt code_length_at)
+{
+    const std::vector<CodedToken> tokens = coded_tokens(text, code_length_at);
+    std::vector<std::string> pieces;
+    std::string_view colour_in_force;
+    std::size_t first = 0;
+    do {
+        std::string piece;
+        if (first < tokens.size() && !tokens[first].is_code) {
+            piece = colour_in_force;
+        }
+        const PieceCut cut = piece_cut(tokens, first, width > piece.size() ? width - piece.size() : 0);
+        for (std::size_t index = first; index < cut.next; ++index) {
+            if (index < cut.end) {
+                piece += tokens[index].text;
+            }
+            if (tokens[index].is_code) {
+                colour_in_force = tokens[index].text;
+            }
+        }
+        pieces.push_back(std::move(piece));
+        first = cut.next;
+    } while (first < tokens.size());
     return pieces;
 }
 

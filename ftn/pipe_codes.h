@@ -17,9 +17,10 @@ std::string door_line_to_pipe_text(std::string_view coded_line);
 // by two digits stays as text.
 std::string pipe_text_to_door_line(std::string_view pipe_text);
 
-// Pipe text cut into pieces of at most width characters, codes included;
-// no code is cut, and a piece after the first starts with the colour in
-// force where the one before it ended.
+// Pipe text cut into pieces of at most width characters, codes included:
+// at the last blank that fits, which is dropped (a word longer than the
+// width is cut where the width ends); no code is cut, and a piece after the
+// first starts with the colour in force where the one before it ended.
 std::vector<std::string> split_pipe_text(std::string_view pipe_text, std::size_t width);
 
 // The same for a door line and its codes.

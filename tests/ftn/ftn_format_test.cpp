@@ -98,6 +98,17 @@ TEST(PipeCodes, SplittingKeepsCodesWholeAndCarriesTheColour)
         {"short", 60, {"short"}},
         {"", 60, {""}},
         {"ab|09cd|14ef", 7, {"ab|09cd", "|14ef"}},
+        // At the last blank that fits, the blank dropped; a longer word is cut.
+        {"it keeps going", 10, {"it keeps", "going"}},
+        {"it keeps going", 8, {"it keeps", "going"}},
+        {"one two", 4, {"one", "two"}},
+        {"a  b", 3, {"a ", "b"}},
+        {"abcdefghij kl", 4, {"abcd", "efgh", "ij", "kl"}},
+        {" leading", 4, {" lea", "ding"}},
+        {"|12red |14yellow", 12, {"|12red", "|14yellow"}},
+        {"|12red text", 9, {"|12red", "|12text"}},
+        {"word|14 more", 8, {"word|14", "|14more"}},
+        {"end ", 3, {"end"}},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(split_pipe_text(test.text, test.width), test.pieces) << test.text << " / " << test.width;
