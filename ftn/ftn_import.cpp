@@ -7,7 +7,8 @@
 // origin address is FTNADDRESS) or its MSGID is remembered; a packet's
 // password must match FTNPASSWORD when one is set, since the tosser writes
 // it into packets for the wall. Imported text is longer than a door line
-// only rarely; it is cut into further lines, each keeping its colour.
+// only rarely; it is cut into further lines, each keeping its colour. Every
+// line starts with its colour, light grey when the message gives none.
 #include "ftn/ftn_import.h"
 
 #include <filesystem>
@@ -30,6 +31,7 @@ constexpr std::size_t DOOR_LINE_LIMIT = 255;
 constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
 constexpr char ESCAPE = '\x1b';
+constexpr std::string_view UNCOLOURED_LINE_CODE = "`7";  // light grey, as every IBOL wall shows such a line
 
 // What became of one file of the outbound.
 enum class FileResult { READ, BAD, NOT_HANDLED };
@@ -53,6 +55,15 @@ std::string ansi_wall_line(std::string_view coded_line)
         coded_line, [&line](std::string_view piece) { line += piece; },
         [&line](const ColourCode& code) { line += ESCAPE + std::string(code.file_sequence); });
     return line + std::string(rest);
+}
+
+// The door line with the light grey code in front unless it begins with a
+// code: a wall line must not take the colour the line before it left.
+std::string with_leading_colour(std::string_view coded_line)
+{
+    const bool coloured =
+        coded_line.size() > 1 && coded_line[0] == COLOUR_CODE_MARK && find_colour_code(coded_line[1]) != nullptr;
+    return coloured ? std::string(coded_line) : std::string(UNCOLOURED_LINE_CODE) + std::string(coded_line);
 }
 
 // A stand-in MSGID for a message that has none, from its contents.
@@ -289,7 +300,7 @@ std::optional<MessageLines> imported_lines(const FtnSettings& settings, const Pa
     lines.msgid = echomail.msgid.empty() ? contents_msgid(message) : echomail.msgid;
     const std::string who = plain_name(ibol->author) + " (" + plain_name(ibol->source) + ") : ";
     for (const std::string& oneliner : ibol->oneliners) {
-        for (const std::string& piece : split_door_line(pipe_text_to_door_line(oneliner), DOOR_LINE_LIMIT)) {
+        for (const std::string& piece : split_door_line(with_leading_colour(pipe_text_to_door_line(oneliner)), DOOR_LINE_LIMIT)) {
             const std::string plain = strip_colour_codes(piece);
             if (plain.find_first_not_of(' ') == std::string::npos) {
                 continue;

@@ -46,7 +46,7 @@ TEST_F(FtnImport, TakesPacketsAndBundlesAsTheFlowFileSays)
     EXPECT_EQ(wall("WALL.ANS"), std::string(OLD_ANSI) +
                                     "\x1b[1;34mHello \x1b[0;31mfrom A\r\n"
                                     "\x1b[1;33mSecond\r\n"
-                                    "Third\r\n");
+                                    "\x1b[0;37mThird\r\n");
     EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "Hello from A\r\nSecond\r\nThird\r\n");
     EXPECT_EQ(wall("WALL.LOG"), std::string(OLD_LOG) +
                                     "Somebody (Board a) : Hello from A\r\n"
@@ -113,6 +113,29 @@ TEST_F(FtnImport, TextLongerThanADoorLineIsCutKeepingItsColour)
     EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + std::string(253, 'x') + "\r\n" + std::string(47, 'x') + "\r\n");
     EXPECT_EQ(wall("WALL.ANS"), std::string(OLD_ANSI) + "\x1b[1;31m" + std::string(253, 'x') + "\r\n\x1b[1;31m" +
                                     std::string(47, 'x') + "\r\n");
+}
+
+TEST_F(FtnImport, EveryLineStartsWithItsColourLightGreyWithoutOne)
+{
+    // The wall's last line leaves bright cyan in force.
+    write_file(directory.file_path("WALL.ANS"), "\x1b[1;36mcyan\r\n");
+    const std::pair<std::string, std::string> cases[] = {
+        {"no colour", "\x1b[0;37mno colour"},
+        {"grey then |12red", "\x1b[0;37mgrey then \x1b[1;31mred"},
+        {"|16|00after background and black", "\x1b[0;37mafter background and black"},
+        {"|14yellow", "\x1b[1;33myellow"},
+        {std::string(300, 'x'), "\x1b[0;37m" + std::string(253, 'x') + "\r\n\x1b[0;37m" + std::string(47, 'x')},
+    };
+    std::vector<RemoteLine> lines;
+    std::string expected = "\x1b[1;36mcyan\r\n";
+    for (const auto& [oneliner, ansi] : cases) {
+        lines.push_back(line_with("21:1/100.1 " + std::to_string(lines.size()), oneliner));
+        expected += ansi + "\r\n";
+    }
+    write_file(outbound_path("plain.pkt"), remote_packet(lines));
+    write_flow_file("flo", "^" + outbound_path("plain.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.ANS"), expected);
 }
 
 TEST_F(FtnImport, PacketsThatCannotBeReadAreKeptAsBadAndNamed)
@@ -231,7 +254,7 @@ TEST_F(FtnImport, ImportStoppedInsideAMessageIsFinishedWithoutDoubles)
     write_file(directory.file_path("WALL.ASC"), wall("WALL.ASC") + "a door's line\r\n");
     EXPECT_TRUE(import()) << errors;
     EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "once only\r\na door's line\r\n");
-    EXPECT_EQ(wall("WALL.ANS"), std::string(OLD_ANSI) + "once only\r\n");
+    EXPECT_EQ(wall("WALL.ANS"), std::string(OLD_ANSI) + "\x1b[0;37monce only\r\n");
     EXPECT_EQ(wall("WALL.LOG"), old_log + "Somebody (Board a) : once only\r\n");
     EXPECT_FALSE(std::filesystem::exists(state.journal));
     EXPECT_FALSE(std::filesystem::exists(outbound_path("a.pkt")));
