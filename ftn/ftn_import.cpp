@@ -66,14 +66,23 @@ std::string with_leading_colour(std::string_view coded_line)
     return coloured ? std::string(coded_line) : std::string(UNCOLOURED_LINE_CODE) + std::string(coded_line);
 }
 
-// A stand-in MSGID for a message that has none, from its contents.
-std::string contents_msgid(const PackedMessage& message)
+// A stand-in MSGID for a message that has none, from what its sender wrote:
+// the author, the source and the Oneliner lines. Nothing a tosser adds or
+// rewrites on the way (SEEN-BY, PATH, kludges, the packed header) goes in,
+// so the message has the same one by every route.
+std::string contents_msgid(const IbolMessage& message)
 {
     std::uint64_t hash = FNV_OFFSET;
-    for (const std::string* field : {&message.from, &message.date_time, &message.text}) {
-        for (char character : *field) {
+    const auto add = [&hash](std::string_view field) {
+        for (char character : field) {
             hash = (hash ^ static_cast<unsigned char>(character)) * FNV_PRIME;
         }
+        hash = (hash ^ static_cast<unsigned char>('\r')) * FNV_PRIME;
+    };
+    add(message.author);
+    add(message.source);
+    for (const std::string& oneliner : message.oneliners) {
+        add(oneliner);
     }
     std::ostringstream text;
     text << "no-msgid " << std::hex << hash;
@@ -297,7 +306,7 @@ std::optional<MessageLines> imported_lines(const FtnSettings& settings, const Pa
         return std::nullopt;
     }
     MessageLines lines;
-    lines.msgid = echomail.msgid.empty() ? contents_msgid(message) : echomail.msgid;
+    lines.msgid = echomail.msgid.empty() ? contents_msgid(*ibol) : echomail.msgid;
     const std::string who = plain_name(ibol->author) + " (" + plain_name(ibol->source) + ") : ";
     for (const std::string& oneliner : ibol->oneliners) {
         for (const std::string& piece : split_door_line(with_leading_colour(pipe_text_to_door_line(oneliner)), DOOR_LINE_LIMIT)) {

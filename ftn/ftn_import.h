@@ -13,7 +13,8 @@
 
 // The lines a message adds to the walls and the log, or none when it is not
 // an IBOL message of the area from another system. A message without MSGID
-// is given one made from its contents, so it too is taken only once.
+// is given one made from what its sender wrote (author, source, Oneliner
+// lines), so it too is taken only once, whichever route brought it.
 std::optional<MessageLines> imported_lines(const FtnSettings& settings, const PackedMessage& message);
 
 // Imports the wall's mail. Every packet that cannot be read is renamed

@@ -33,11 +33,19 @@ PackedMessage remote_message(const RemoteLine& line)
 // The tosser's packet for 21:1/101.1.
 std::string remote_packet(const std::vector<RemoteLine>& lines, const std::string& password)
 {
+    std::vector<PackedMessage> messages;
+    for (const RemoteLine& line : lines) {
+        messages.push_back(remote_message(line));
+    }
+    return packet_of(messages, password);
+}
+
+// The tosser's packet for 21:1/101.1 holding the messages.
+std::string packet_of(const std::vector<PackedMessage>& messages, const std::string& password)
+{
     Packet packet;
     packet.header = {{21, 1, 101, 0}, {21, 1, 101, 1}, password, {2026, 11, 22, 7, 37, 5}};
-    for (const RemoteLine& line : lines) {
-        packet.messages.push_back(remote_message(line));
-    }
+    packet.messages = messages;
     return write_packet(packet);
 }
 

@@ -32,6 +32,7 @@ PackedMessage remote_message(const RemoteLine& line);
 
 // A packet from the board's tosser to its wall point holding the lines.
 std::string remote_packet(const std::vector<RemoteLine>& lines, const std::string& password = "");
+std::string packet_of(const std::vector<PackedMessage>& messages, const std::string& password = "");
 
 // A ZIP archive of the named entries.
 std::string zip_archive(const std::vector<std::pair<std::string, std::string>>& entries);

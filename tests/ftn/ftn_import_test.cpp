@@ -104,6 +104,30 @@ TEST_F(FtnImport, PassesOverWhatIsNotAnotherBoardsLine)
     EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "taken once\r\nno MSGID\r\nto in lower case\r\n");
 }
 
+TEST_F(FtnImport, AMessageWithoutMsgidIsTakenOnceWhicheverRouteBroughtIt)
+{
+    // Another route's tossers give the same message other SEEN-BY and PATH
+    // lines, a kludge of their own and another packed header.
+    const PackedMessage first = remote_message(line_with("", "|12by two routes"));
+    PackedMessage second = first;
+    second.origin_node = 102;
+    second.text.replace(second.text.find("SEEN-BY"), std::string::npos,
+                        "SEEN-BY: 1/100 101 102\r\x01PATH: 1/100 102 101\r");
+    second.text.insert(second.text.find("Author"), "\x01TID: OtherTosser 2.1\r");
+    RemoteLine other_author = line_with("", "|12by two routes");
+    other_author.author = "Another";
+    RemoteLine other_source = other_author;
+    other_source.source = "Board c";
+    write_file(outbound_path("one.pkt"), packet_of({first, remote_message(other_author)}));
+    write_file(outbound_path("two.pkt"), packet_of({second, remote_message(other_source)}));
+    write_flow_file("flo", "^" + outbound_path("one.pkt") + "\n^" + outbound_path("two.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.LOG"), std::string(OLD_LOG) +
+                                    "Somebody (Board a) : by two routes\r\n"
+                                    "Another (Board a) : by two routes\r\n"
+                                    "Another (Board c) : by two routes\r\n");
+}
+
 TEST_F(FtnImport, TextLongerThanADoorLineIsCutKeepingItsColour)
 {
     const std::string text(300, 'x');
