@@ -2,7 +2,9 @@
 //
 // Deliberate: a line too long for one Oneliner is cut into several of one
 // message (at most 10 of 60 characters, as the scripts in use take them), at
-// blanks, each continuation starting with the colour in force. The packet is written
+// blanks, each continuation starting with the colour in force. The author is
+// sent without the blanks a drop file pads names with, and the origin line,
+// which readers show as it is, has the board's name without pipe codes. The packet is written
 // in full under a ".tmp" name the tosser does not look at, then linked to
 // its ".pkt" name, which fails rather than replace a packet of that name
 // still waiting to be tossed.
@@ -140,12 +142,14 @@ std::vector<OutgoingLine> outgoing_lines(const std::string& author, const std::v
 PackedMessage outgoing_message(const FtnSettings& settings, const OutgoingLine& line)
 {
     const std::tm now = local_time_now();
-    IbolMessage ibol{line.author, settings.source, split_pipe_text(line.pipe_text, IBOL_LINE_WIDTH)};
+    const std::string author(trimmed(line.author));
+    IbolMessage ibol{author, settings.source, split_pipe_text(line.pipe_text, IBOL_LINE_WIDTH)};
     if (ibol.oneliners.size() > IBOL_LINE_LIMIT) {
         ibol.oneliners.resize(IBOL_LINE_LIMIT);
     }
-    OutgoingEchomail echomail{settings.area,       settings.address, line.serial,
-                              time_zone_offset(now), settings.source, ibol_body_lines(ibol)};
+    OutgoingEchomail echomail{settings.area,         settings.address,
+                              line.serial,           time_zone_offset(now),
+                              without_pipe_codes(settings.source), ibol_body_lines(ibol)};
     PackedMessage message;
     message.origin_node = settings.address.node;
     message.origin_net = settings.address.net;
@@ -153,7 +157,7 @@ PackedMessage outgoing_message(const FtnSettings& settings, const OutgoingLine& 
     message.destination_net = settings.uplink.net;
     message.date_time = message_date_time(now);
     message.to = IBOL_TO;
-    message.from = line.author;
+    message.from = author;
     message.subject = IBOL_SUBJECT;
     message.text = echomail_text(echomail);
     return message;

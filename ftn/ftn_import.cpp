@@ -28,6 +28,7 @@
 namespace {
 
 constexpr std::size_t DOOR_LINE_LIMIT = 255;
+constexpr std::size_t MESSAGE_LINE_LIMIT = 20;  // wall lines from one message; the writers in use send 10
 constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
 constexpr char ESCAPE = '\x1b';
@@ -89,10 +90,11 @@ std::string contents_msgid(const IbolMessage& message)
     return text.str();
 }
 
-// A name from a body line: no codes, no control characters.
+// A name from a body line: no codes, no control characters, no blanks at
+// either end.
 std::string plain_name(std::string_view text)
 {
-    return strip_colour_codes(pipe_text_to_door_line(text));
+    return std::string(trimmed(strip_colour_codes(pipe_text_to_door_line(text))));
 }
 
 // Whether the message was written by the wall itself.
@@ -118,16 +120,20 @@ bool read_whole_file(const std::string& path, std::string& bytes)
 // not be written.
 bool import_message(ImportRun& run, const PackedMessage& message)
 {
-    std::optional<MessageLines> lines = imported_lines(run.settings, message);
-    if (!lines || is_remembered(run.memory, lines->msgid)) {
+    std::optional<ImportedMessage> imported = imported_lines(run.settings, message);
+    if (!imported || is_remembered(run.memory, imported->lines.msgid)) {
         return true;
     }
-    if (std::string error = append_message_lines(run.walls, run.state.journal, *lines); !error.empty()) {
+    const MessageLines& lines = imported->lines;
+    if (!imported->notice.empty()) {
+        run.errors << "ruxwall: " << imported->notice << "\n";
+    }
+    if (std::string error = append_message_lines(run.walls, run.state.journal, lines); !error.empty()) {
         run.errors << "ruxwall: " << error << "\n";
         run.stopped = true;
         return false;
     }
-    if (!remember_msgid(run.memory, lines->msgid)) {
+    if (!remember_msgid(run.memory, lines.msgid)) {
         run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
         run.stopped = true;
         return false;
@@ -295,7 +301,7 @@ bool finish_killed_import(ImportRun& run)
 }  // namespace
 
 // The message's lines for the walls and the log.
-std::optional<MessageLines> imported_lines(const FtnSettings& settings, const PackedMessage& message)
+std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const PackedMessage& message)
 {
     const IncomingEchomail echomail = read_echomail_text(message.text);
     if (echomail.area != settings.area || !is_ibol_recipient(message.to) || is_own_message(settings, echomail)) {
@@ -305,24 +311,36 @@ std::optional<MessageLines> imported_lines(const FtnSettings& settings, const Pa
     if (!ibol) {
         return std::nullopt;
     }
-    MessageLines lines;
+    ImportedMessage imported;
+    MessageLines& lines = imported.lines;
     lines.msgid = echomail.msgid.empty() ? contents_msgid(*ibol) : echomail.msgid;
-    const std::string who = plain_name(ibol->author) + " (" + plain_name(ibol->source) + ") : ";
+    const std::string sender = plain_name(ibol->author) + " (" + plain_name(ibol->source) + ")";
+    std::size_t left_out = 0;
     for (const std::string& oneliner : ibol->oneliners) {
-        for (const std::string& piece : split_door_line(with_leading_colour(pipe_text_to_door_line(oneliner)), DOOR_LINE_LIMIT)) {
+        const std::string coded_line = with_leading_colour(pipe_text_to_door_line(oneliner));
+        for (const std::string& piece : split_door_line(coded_line, DOOR_LINE_LIMIT)) {
             const std::string plain = strip_colour_codes(piece);
             if (plain.find_first_not_of(' ') == std::string::npos) {
                 continue;
             }
+            if (lines.ascii.size() == MESSAGE_LINE_LIMIT) {
+                ++left_out;
+                continue;
+            }
             lines.ansi.push_back(ansi_wall_line(piece));
             lines.ascii.push_back(plain);
-            lines.log.push_back(who + plain);
+            lines.log.push_back(sender + " : " + plain);
         }
     }
     if (lines.ascii.empty()) {
         return std::nullopt;
     }
-    return lines;
+    if (left_out != 0) {
+        imported.notice = "message " + without_control_characters(lines.msgid) + " from " + sender +
+                          ": only the first " + std::to_string(MESSAGE_LINE_LIMIT) + " of its " +
+                          std::to_string(MESSAGE_LINE_LIMIT + left_out) + " lines taken";
+    }
+    return imported;
 }
 
 // The address's files, under its busy flag.

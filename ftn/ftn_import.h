@@ -11,11 +11,19 @@
 #include "ftn/packet.h"
 #include "ftn/wall_append.h"
 
+// What one message adds: its lines, and a notice for the sysop when some
+// were left out (empty when none were).
+struct ImportedMessage {
+    MessageLines lines;
+    std::string notice;
+};
+
 // The lines a message adds to the walls and the log, or none when it is not
-// an IBOL message of the area from another system. A message without MSGID
+// an IBOL message of the area from another system; at most 20 are taken
+// from one message. A message without MSGID
 // is given one made from what its sender wrote (author, source, Oneliner
 // lines), so it too is taken only once, whichever route brought it.
-std::optional<MessageLines> imported_lines(const FtnSettings& settings, const PackedMessage& message);
+std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const PackedMessage& message);
 
 // Imports the wall's mail. Every packet that cannot be read is renamed
 // ".bad" and named on errors, as is anything else that stops a file being

@@ -58,16 +58,6 @@ std::string read_address_key(const std::vector<FtnSettingLine>& lines, std::stri
     return {};
 }
 
-// The text with its leading and trailing blanks removed.
-std::string_view trimmed(std::string_view text)
-{
-    const std::size_t first = text.find_first_not_of(' ');
-    if (first == std::string_view::npos) {
-        return {};
-    }
-    return text.substr(first, text.find_last_not_of(' ') - first + 1);
-}
-
 // The error of the FTN lines, or empty; settings filled as far as read.
 std::string read_settings(const std::vector<FtnSettingLine>& lines, FtnSettings& settings)
 {

@@ -44,6 +44,16 @@ std::string without_control_characters(std::string_view text)
     return shown;
 }
 
+// Without the blanks at either end.
+std::string_view trimmed(std::string_view text)
+{
+    const std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) {
+        return {};
+    }
+    return text.substr(first, text.find_last_not_of(' ') - first + 1);
+}
+
 // Hexadecimal digits, zero-padded to the width.
 std::string hex_text(unsigned value, int width)
 {

@@ -14,6 +14,9 @@ bool equal_without_case(std::string_view left, std::string_view right);
 // The text with control characters (below the blank, and DEL) removed.
 std::string without_control_characters(std::string_view text);
 
+// The text with its leading and trailing blanks removed.
+std::string_view trimmed(std::string_view text);
+
 // The value in lower-case hexadecimal, at least width digits.
 std::string hex_text(unsigned value, int width);
 

@@ -15,6 +15,7 @@ namespace {
 constexpr char PIPE_MARK = '|';
 constexpr int PIPE_CODE_LENGTH = 3;
 constexpr int DELETE_CHARACTER = 0x7F;
+constexpr char TAB = '\t';
 
 // A control character: below the blank, or DEL.
 bool is_control_character(char character)
@@ -196,11 +197,27 @@ std::string pipe_text_to_door_line(std::string_view pipe_text)
             continue;
         }
         const char character = pipe_text[position++];
-        if (!is_control_character(character) && character != COLOUR_CODE_MARK) {
+        if (character == TAB) {
+            line += ' ';
+        } else if (!is_control_character(character) && character != COLOUR_CODE_MARK) {
             line += character;
         }
     }
     return line;
+}
+
+// The text less every "|NN".
+std::string without_pipe_codes(std::string_view pipe_text)
+{
+    std::string text;
+    for (std::size_t position = 0; position < pipe_text.size();) {
+        const std::size_t code_length = pipe_code_length(pipe_text, position);
+        if (code_length == 0) {
+            text += pipe_text[position];
+        }
+        position += code_length != 0 ? code_length : 1;
+    }
+    return text;
 }
 
 // Pipe text in pieces of at most width characters.

@@ -27,11 +27,11 @@ void read_one_packet(std::string_view bytes, const FtnSettings& settings)
 {
     const PacketReading reading = read_packet(bytes);
     for (const PackedMessage& message : reading.packet.messages) {
-        if (std::optional<MessageLines> lines = imported_lines(settings, message)) {
-            for (const std::string& line : lines->ansi) {
+        if (std::optional<ImportedMessage> imported = imported_lines(settings, message)) {
+            for (const std::string& line : imported->lines.ansi) {
                 check_line(line, true);
             }
-            for (const std::string& line : lines->ascii) {
+            for (const std::string& line : imported->lines.ascii) {
                 check_line(line, false);
                 if (line.size() > 255 || line.find(COLOUR_CODE_MARK) != std::string::npos) {
                     __builtin_trap();

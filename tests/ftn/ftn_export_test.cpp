@@ -109,6 +109,16 @@ TEST(OutgoingQueue, AnEntryCutShortIsDropped)
     EXPECT_EQ(read_queue_text("zz\tA\tB\n").size(), 0u);
 }
 
+TEST_F(FtnExport, PaddedAuthorGoesTrimmedAndACodedBoardNameIsPlainInTheOriginLine)
+{
+    settings.source = "|12The |14Board";
+    const PackedMessage message = outgoing_message(settings, outgoing_lines("JOEY ", {"hi"}, state.serial).at(0));
+    EXPECT_EQ(message.from, "JOEY");
+    EXPECT_EQ(read_echomail_text(message.text).body_lines,
+              (std::vector<std::string>{"Author: JOEY", "Source: |12The |14Board", "Oneliner: hi"}));
+    EXPECT_NE(message.text.find("\r * Origin: The Board (21:1/101.1)\r"), std::string::npos) << message.text;
+}
+
 TEST_F(FtnExport, SerialsGrowAndPacketNamesAreNeverReused)
 {
     const std::vector<OutgoingLine> lines = outgoing_lines("A B", {"1", "2", "3"}, state.serial);

@@ -75,6 +75,7 @@ TEST(PipeCodes, ColoursTheDoorLacksAndUnsafeBytesAreDroppedOnImport)
         {"esc\x1b[2Jclear\x07" "bell\x7f", "esc[2Jclearbell"},
         {"grave ` accent `4", "grave  accent 4"},     // no door code from the text
         {"|1", "|1"},
+        {"tab\tchar", "tab char"},
     };
     for (const Case& test : cases) {
         EXPECT_EQ(pipe_text_to_door_line(test.pipe_text), test.door_line) << test.pipe_text;
@@ -82,6 +83,11 @@ TEST(PipeCodes, ColoursTheDoorLacksAndUnsafeBytesAreDroppedOnImport)
     // Outgoing: a grave accent that starts no code goes as the plain copy has
     // it, and control characters become blanks.
     EXPECT_EQ(door_line_to_pipe_text("tab\there `x`4red"), "tab here |04red");
+}
+
+TEST(PipeCodes, StrippedForTextShownAsItIs)
+{
+    EXPECT_EQ(without_pipe_codes("|12The |14Dark|07 Side |1x|"), "The Dark Side |1x|");
 }
 
 TEST(PipeCodes, SplittingKeepsCodesWholeAndCarriesTheColour)

@@ -128,6 +128,37 @@ TEST_F(FtnImport, AMessageWithoutMsgidIsTakenOnceWhicheverRouteBroughtIt)
                                     "Another (Board c) : by two routes\r\n");
 }
 
+TEST_F(FtnImport, TabsBecomeBlanksAndNamesLoseTheirPadding)
+{
+    RemoteLine line = line_with("21:1/100.1 00000001", "tab\tchar");
+    line.author = "JOEY ";
+    line.source = " Board\ta ";
+    write_file(outbound_path("a.pkt"), remote_packet({line}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "tab char\r\n");
+    EXPECT_EQ(wall("WALL.LOG"), std::string(OLD_LOG) + "JOEY (Board a) : tab char\r\n");
+}
+
+TEST_F(FtnImport, AtMostTwentyLinesAreTakenFromOneMessageAndTheSysopIsTold)
+{
+    std::string oneliners = "line 0";
+    for (int line = 1; line < 10000; ++line) {
+        oneliners += "\rOneliner: line " + std::to_string(line);
+    }
+    write_file(outbound_path("a.pkt"), remote_packet({line_with("21:1/100.1 00000001", oneliners),
+                                                      line_with("21:1/100.1 00000002", "the next message")}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    std::string expected = OLD_ASCII;
+    for (int line = 0; line < 20; ++line) {
+        expected += "line " + std::to_string(line) + "\r\n";
+    }
+    EXPECT_EQ(wall("WALL.ASC"), expected + "the next message\r\n");
+    EXPECT_EQ(errors, "ruxwall: message 21:1/100.1 00000001 from Somebody (Board a): only the first 20 of its "
+                      "10000 lines taken\n");
+}
+
 TEST_F(FtnImport, TextLongerThanADoorLineIsCutKeepingItsColour)
 {
     const std::string text(300, 'x');
