@@ -34,9 +34,14 @@ void take_node_from_first_parameter()
 }
 
 // A top or bottom line of the box, as wide as the title between the corners.
+// Made at its full width and the corners set, rather than a character added
+// to a string, which GCC 12 takes for an overflow when it inlines across files.
 std::string box_edge(char left_corner, char right_corner)
 {
-    return left_corner + std::string(LOGON_TITLE.size(), BOX_HORIZONTAL) + right_corner;
+    std::string edge(LOGON_TITLE.size() + 2, BOX_HORIZONTAL);
+    edge.front() = left_corner;
+    edge.back() = right_corner;
+    return edge;
 }
 
 // The box and the name prompt, up to the ">" without a line end.
