@@ -72,13 +72,15 @@ TEST_P(ProgramOption, IsAnsweredWithoutTouchingTheDirectory)
         EXPECT_EQ(run.exit_code, option.exit_code) << run.standard_error;
         const std::string& usage_stream =
             option.usage_on_standard_output ? run.standard_output : run.standard_error;
-        if (!option.version_line)
+        if (!option.version_line) {
             EXPECT_TRUE(usage_stream.starts_with(program.usage_start) ||
                         usage_stream.find("\n" + std::string(program.usage_start)) !=
                             std::string::npos)
                 << usage_stream;
-        if (option.version_line)
+        }
+        if (option.version_line) {
             EXPECT_EQ(run.standard_output, std::string(program.name) + " 2.00\n");
+        }
         if (option.exit_code == USAGE_ERROR) {
             EXPECT_TRUE(run.standard_error.starts_with(std::string(program.name) +
                                                        ": unknown option --frobnicate\n"))
