@@ -2,8 +2,10 @@
 // an ANSI file, of the ASCII wall as plain text, with CR LF line ends as the
 // BBS's other display files have them.
 //
-// Deliberate choice: ten lines when --last is not given, a one-liner
-// screen's usual length.
+// Deliberate choices:
+// - Ten lines when --last is not given, a one-liner screen's usual length.
+// - Code page 437 as the BBS's display files have it, UTF-8 with --utf8 or
+//   for a terminal in a UTF-8 locale (row_characters.h).
 #include "walltool/last_lines_command.h"
 
 #include "walltool/last_rows.h"
@@ -15,21 +17,23 @@ constexpr std::string_view DEFAULT_LAST_LINES = "10";
 
 // Writes the last lines of one wall in the form the row writer gives.
 int write_last_lines(std::span<const std::string> arguments, std::string WallPaths::*wall,
-                     void (*append_row)(std::string&, const ShownRow&))
+                     void (*append_row)(std::string&, const ShownRow&, RowCharacters))
 {
-    const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
+    const ToolArguments parsed =
+        parse_tool_arguments(arguments, {"--last", "--output"}, {"--utf8"});
     if (!parsed.words.empty())
         throw UsageError("unexpected word " + parsed.words.front());
     const std::size_t count = tool_count(
         tool_option(parsed, "--last").value_or(std::string(DEFAULT_LAST_LINES)), "--last",
         MOST_ROWS);
+    const RowCharacters characters = chosen_row_characters(parsed);
     const WallPaths paths = tool_wall_paths();
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     std::string text;
     for (const WallRow& row : last_wall_rows(paths.*wall, count)) {
         text.clear();
-        append_row(text, shown_row(row));
+        append_row(text, shown_row(row), characters);
         text += "\r\n";
         tool_output_write(output, text);
     }

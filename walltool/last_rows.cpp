@@ -6,7 +6,8 @@
 //   cannot leak into a BBS's logon screen, and every row is complete in
 //   itself (its colours set at its start, reset at its end).
 // - Control bytes, which the local screen draws as glyphs, are written as
-//   blanks: in a file a BBS sends on, they would act instead of showing.
+//   blanks in code page 437: in a file a BBS sends on, they would act
+//   instead of showing (row_characters.cpp).
 #include "walltool/last_rows.h"
 
 #include <array>
@@ -18,22 +19,7 @@ namespace {
 
 // ANSI colour index of the PC colours 0..7 (the table is its own inverse).
 constexpr std::array<int, 8> PC_TO_ANSI_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
-constexpr std::uint8_t FIRST_PRINTABLE = 0x20;
-constexpr std::uint8_t DELETE = 0x7F;
 constexpr int BRIGHT = 8;
-
-// The byte as it may stand in a text file.
-std::string printable(std::uint8_t byte)
-{
-    return std::string(1, byte < FIRST_PRINTABLE || byte == DELETE ? ' ' : static_cast<char>(byte));
-}
-
-// The table of printable bytes.
-const GlyphTable& printable_bytes()
-{
-    static const GlyphTable PRINTABLE_BYTES = glyph_table(printable);
-    return PRINTABLE_BYTES;
-}
 
 // Appends the SGR sequence that sets the cell's colours from scratch.
 void append_colour_sequence(std::string& text, const Cell& cell)
@@ -66,20 +52,21 @@ std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count
 }
 
 // The row's text with control bytes as blanks.
-void append_plain_row(std::string& text, const ShownRow& row)
+void append_plain_row(std::string& text, const ShownRow& row, RowCharacters characters)
 {
-    append_glyphs(text, row.cells, printable_bytes());
+    append_glyphs(text, row.cells, row_glyphs(characters));
 }
 
 // The row's text with its colours.
-void append_ansi_row(std::string& text, const ShownRow& row)
+void append_ansi_row(std::string& text, const ShownRow& row, RowCharacters characters)
 {
+    const GlyphTable& glyphs = row_glyphs(characters);
     constexpr std::size_t TYPICAL_CELL_TEXT = 2;
     text.reserve(text.size() + row.cells.size() * TYPICAL_CELL_TEXT + 32);
     for (std::size_t run = 0; run < row.runs; ++run) {
         const std::span<const Cell> cells = colour_run(row, run);
         append_colour_sequence(text, cells.front());
-        append_glyphs(text, cells, printable_bytes());
+        append_glyphs(text, cells, glyphs);
     }
     text += "\x1b[0m";
 }

@@ -6,6 +6,7 @@
 
 #include "walltool/ftn_command.h"
 #include "walltool/last_lines_command.h"
+#include "walltool/list_command.h"
 #include "walltool/page_commands.h"
 #include "walltool/wall_remove.h"
 
@@ -15,8 +16,9 @@ constexpr std::array SUBCOMMANDS = {
     Subcommand{"html", "html [--last N] [--title TEXT] [--output FILE]", run_html_command},
     Subcommand{"json", "json [--last N] [--output FILE]", run_json_command},
     Subcommand{"remove", "remove N | remove --match TEXT", run_remove_command},
-    Subcommand{"ansi", "ansi [--last N] [--output FILE]", run_ansi_command},
-    Subcommand{"ascii", "ascii [--last N] [--output FILE]", run_ascii_command},
+    Subcommand{"list", "list [--last N] [--utf8]", run_list_command},
+    Subcommand{"ansi", "ansi [--last N] [--utf8] [--output FILE]", run_ansi_command},
+    Subcommand{"ascii", "ascii [--last N] [--utf8] [--output FILE]", run_ascii_command},
     Subcommand{"ftn", "ftn import [/Mxx]", run_ftn_command},
 };
 

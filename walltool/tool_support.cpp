@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <charconv>
 
 #include "exitlog/exit_report.h"
@@ -42,7 +43,8 @@ void check_dos_error(int error, std::string_view what)
 
 // Splits the words into options and the rest.
 ToolArguments parse_tool_arguments(std::span<const std::string> arguments,
-                                   std::initializer_list<std::string_view> value_options)
+                                   std::initializer_list<std::string_view> value_options,
+                                   std::initializer_list<std::string_view> flags)
 {
     ToolArguments parsed;
     for (std::size_t index = 0; index < arguments.size(); ++index) {
@@ -51,10 +53,11 @@ ToolArguments parse_tool_arguments(std::span<const std::string> arguments,
             parsed.words.push_back(word);
             continue;
         }
-        bool known = false;
-        for (std::string_view option : value_options)
-            known = known || option == word;
-        if (!known)
+        if (std::find(flags.begin(), flags.end(), word) != flags.end()) {
+            parsed.options[word] = "";
+            continue;
+        }
+        if (std::find(value_options.begin(), value_options.end(), word) == value_options.end())
             throw UsageError("unknown option " + word);
         if (index + 1 >= arguments.size())
             throw UsageError(word + " needs a value");
@@ -70,6 +73,12 @@ std::optional<std::string> tool_option(const ToolArguments& arguments, std::stri
     if (found == arguments.options.end())
         return std::nullopt;
     return found->second;
+}
+
+// Whether the flag was given.
+bool tool_flag(const ToolArguments& arguments, std::string_view name)
+{
+    return arguments.options.contains(name);
 }
 
 // A count from 1 to the limit.

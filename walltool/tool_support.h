@@ -42,11 +42,15 @@ struct ToolArguments {
 };
 
 // Reads the words; each of the value options ("--last") takes the next word
-// as its value; any other word starting with "--" is a usage error.
+// as its value, a flag ("--utf8") stands alone; any other word starting with
+// "--" is a usage error.
 ToolArguments parse_tool_arguments(std::span<const std::string> arguments,
-                                   std::initializer_list<std::string_view> value_options);
-// The value of an option, if given.
+                                   std::initializer_list<std::string_view> value_options,
+                                   std::initializer_list<std::string_view> flags = {});
+// The value of an option, if given (empty for a flag).
 std::optional<std::string> tool_option(const ToolArguments& arguments, std::string_view name);
+// Whether the flag was given.
+bool tool_flag(const ToolArguments& arguments, std::string_view name);
 // A whole number from 1 to the limit, or a usage error naming what it is.
 std::size_t tool_count(std::string_view text, std::string_view what, std::size_t limit);
 

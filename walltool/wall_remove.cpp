@@ -1,8 +1,8 @@
 // Taking lines out of the wall.
 //
 // Deliberate choices:
-// - Line N is the N-th line of the ASCII wall, as `ruxwall ascii` and any
-//   pager number it. Its twin in the ANSI wall is found by what the line
+// - Line N is the N-th line of the ASCII wall, as `ruxwall list` numbers
+//   it. Its twin in the ANSI wall is found by what the line
 //   shows (the same text, the same occurrence of it counted from the
 //   wall's start), so a wall whose ANSI copy holds seeded art loses the
 //   right line; in the last-line pair the occurrence is counted from the end,
@@ -36,6 +36,7 @@
 #include "platform/dos/file_replacement.h"
 #include "platform/process/process.h"
 #include "walltool/line_stream.h"
+#include "walltool/numbered_lines.h"
 #include "walltool/tool_support.h"
 #include "walltool/wall_reader.h"
 
@@ -185,18 +186,12 @@ Pickers pickers_for_line(const WallPaths& paths, std::size_t line_number)
     std::size_t before = 0;
     std::size_t total = 0;
     std::vector<std::string> none;
-    bool found = false;
-    filter_lines(paths.ascii_wall, plain_text,
-                 [&](std::string_view line) {
-                     ++line_count;
-                     if (line_count == line_number) {
-                         text = std::string(line);
-                         found = true;
-                     }
-                     return false;
-                 },
-                 [](std::string_view) {}, none);
-    if (!found)
+    for_each_numbered_line(paths.ascii_wall, [&](std::size_t number, std::string_view line) {
+        line_count = number;
+        if (number == line_number)
+            text = std::string(line);
+    });
+    if (line_count < line_number)
         throw ToolError(paths.ascii_wall + " has " + std::to_string(line_count) +
                         " lines, no line " + std::to_string(line_number));
     std::size_t counted = 0;

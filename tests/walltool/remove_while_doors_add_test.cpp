@@ -19,6 +19,7 @@
 #include "tests/e2e/door_node.h"
 #include "tests/e2e/drop_files.h"
 #include "tests/support/temp_directory.h"
+#include "tests/walltool/wall_node.h"
 
 namespace {
 
@@ -40,13 +41,6 @@ struct DoorRun {
     int lines_added = 0;
     Step step = Step::AT_MENU;
 };
-
-// The wall tool's binary, from the environment the test runs in.
-std::string ruxwall_binary()
-{
-    const char* binary = std::getenv("RUXWALL_BINARY");
-    return binary != nullptr ? binary : RUXWALL_PATH;
-}
 
 // The line door n adds as its k-th, coded and plain.
 std::string coded_line(int door, int line)

@@ -1,6 +1,8 @@
 // The wall tool's node fixture.
 #include "tests/walltool/wall_node.h"
 
+#include <cstdlib>
+
 #include "walltool/subcommands.h"
 
 // The path list and empty wall files.
@@ -40,4 +42,11 @@ int WallNode::run_tool(std::string_view subcommand, std::vector<std::string> wor
 int WallNode::run_remove(const std::vector<std::string>& words)
 {
     return find_subcommand("remove")->run(words);
+}
+
+// RUXWALL_BINARY, or the one built beside the tests.
+std::string ruxwall_binary()
+{
+    const char* binary = std::getenv("RUXWALL_BINARY");
+    return binary != nullptr ? binary : RUXWALL_PATH;
 }

@@ -26,3 +26,6 @@ protected:
     TemporaryDirectory node;
     std::string output;
 };
+
+// The wall tool's binary, from the environment the test runs in.
+std::string ruxwall_binary();
