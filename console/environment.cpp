@@ -5,14 +5,14 @@
 // answers, made through the platform's software interrupts, so the logic
 // stays the same whatever the platform emulates. The kinds of multitasker are
 // one table (value, name, message, release); a value outside it idles through
-// INT 28h. The RIP reply is collected for a fixed number of short passes
-// rather than until a deadline, so the wait depends on nothing but the
-// millisecond delay. The same wait carries the UTF-8 test, unless the
-// sysop has settled the caller's character set: its question goes out
-// before the RIP query, so its answers come before the RIP reply, and they
-// are taken out of the reply, so the test neither lengthens the wait nor
-// changes what it decides. The reply is read as it came, past the key
-// decoder.
+// INT 28h. The RIP reply is collected in short passes until a deadline
+// 1556 ms after the query, so a slow wake-up never lengthens the wait. The
+// same wait carries the UTF-8 test, unless the sysop has settled the
+// caller's character set: its reports are taken out of the reply wherever
+// they come (before, after or between its characters), so the test
+// changes nothing the RIP detection decides, and the wait ends early only
+// once the reply and both reports are in, so no answer is left behind to
+// be read as keys. The reply is read as it came, past the key decoder.
 #include "console/environment.h"
 
 #include <algorithm>
@@ -74,7 +74,7 @@ constexpr std::string_view RIP_QUERY = "\x1b[!";
 constexpr std::string_view RIP_ANSWER = "RIP";
 constexpr unsigned RIP_SETTLE_MS = 222;
 constexpr unsigned RIP_PASS_MS = 2;
-constexpr int RIP_LAST_PASS = 666;
+constexpr unsigned RIP_WAIT_MS = RIP_SETTLE_MS + 667 * RIP_PASS_MS;
 constexpr int RIP_ENOUGH_CHARACTERS = 13;
 constexpr int RIP_RELEASE_EVERY = 50;
 constexpr std::size_t MAX_TEXT = 255;
@@ -153,14 +153,26 @@ std::string reply_characters(std::uint8_t byte, CursorReports* reports)
     return characters;
 }
 
-// Collects the caller's answer to the RIP query, the UTF-8 test's reports
-// taken out of it when reports are given.
-std::string collect_rip_reply(CursorReports* reports)
+// Whether all that was asked for has come: the reply's characters and, while
+// the UTF-8 test runs, both its reports, none of them half way.
+bool answers_complete(int received, const CursorReports* reports)
+{
+    bool reply_complete = received > RIP_ENOUGH_CHARACTERS;
+    if (reports == nullptr)
+        return reply_complete;
+    return reply_complete && cursor_reports_complete(*reports);
+}
+
+// Collects the caller's answer to the RIP query until it and the UTF-8
+// test's reports (taken out of it when reports are given) have come, or
+// until the wait's deadline.
+std::string collect_rip_reply(std::uint64_t deadline_ms, CursorReports* reports)
 {
     std::string reply;
     int passes = 0;
     int received = 0;
-    do {
+    for (std::uint64_t now = monotonic_ms(); now < deadline_ms && !answers_complete(received, reports);
+         now = monotonic_ms()) {
         ++passes;
         if (!comm_carrier())
             carrier_lost();
@@ -174,8 +186,8 @@ std::string collect_rip_reply(CursorReports* reports)
         } else if (passes % RIP_RELEASE_EVERY == 0) {
             release_time_slice();
         }
-        delay_ms(RIP_PASS_MS);
-    } while (passes <= RIP_LAST_PASS && received <= RIP_ENOUGH_CHARACTERS);
+        delay_ms(static_cast<unsigned>(std::min<std::uint64_t>(RIP_PASS_MS, deadline_ms - now)));
+    }
     if (reports != nullptr)
         cursor_reports_release(*reports, reply);
     return reply.substr(0, MAX_TEXT);
@@ -246,9 +258,10 @@ bool detect_rip()
     console_write_line();
     console_write_line("Checking for RIP");
     send_raw(RIP_QUERY);
+    std::uint64_t deadline_ms = monotonic_ms() + RIP_WAIT_MS;
     delay_ms(RIP_SETTLE_MS);
     CursorReports reports;
-    bool is_rip = collect_rip_reply(test_utf8 ? &reports : nullptr).starts_with(RIP_ANSWER);
+    bool is_rip = collect_rip_reply(deadline_ms, test_utf8 ? &reports : nullptr).starts_with(RIP_ANSWER);
     if (is_rip) {
         console_write_line("Rip Detected");
         rip_reply_character();

@@ -100,6 +100,12 @@ void cursor_reports_release(CursorReports& reports, std::string& others)
     reports.held.clear();
 }
 
+// Both reports in, nothing held.
+bool cursor_reports_complete(const CursorReports& reports)
+{
+    return reports.count == static_cast<int>(reports.columns.size()) && reports.held.empty();
+}
+
 // One cell between the two reports: a UTF-8 terminal.
 bool cursor_reports_say_utf8(const CursorReports& reports)
 {

@@ -27,5 +27,7 @@ struct CursorReports {
 void cursor_reports_take(CursorReports& reports, std::uint8_t byte, std::string& others);
 // The bytes still held at the end of the wait, appended to others.
 void cursor_reports_release(CursorReports& reports, std::string& others);
+// Whether both reports have come, and no byte waits to be told apart.
+bool cursor_reports_complete(const CursorReports& reports);
 // Whether the reports say the terminal drew the test character in one cell.
 bool cursor_reports_say_utf8(const CursorReports& reports);

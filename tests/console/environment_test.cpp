@@ -4,6 +4,7 @@
 // and the text and file helpers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <utility>
 #include <vector>
 
@@ -245,7 +246,7 @@ TEST_F(EnvironmentTest, Utf8TestRidesOnTheRipWait)
         {"OneReportOnly", "\x1b[7;1R", false, false, true},
         {"RipTerminal", "\x1b[7;1R\x1b[7;3RRIPSCRIP015400", true, false, false},
         {"ShortRipReplyStillWaitsItsTime", "\x1b[7;1R\x1b[7;2RRIPSCRIP", true, true, true},
-        {"NoReportIsKeptInTheReply", "\x1b[7;1xRIPSCRIP015400", false, false, false},
+        {"NoReportIsKeptInTheReplyAndTheReportsAreWaitedFor", "\x1b[7;1xRIPSCRIP015400", false, false, true},
     };
     for (const Case& test_case : CASES) {
         SCOPED_TRACE(test_case.name);
@@ -266,6 +267,80 @@ TEST_F(EnvironmentTest, Utf8TestRidesOnTheRipWait)
         host.on_wait({});
         door.local_mode = false;
         comm_stop();
+    }
+}
+
+// Terminals that answer the UTF-8 test's reports, the RIP query, both or
+// neither, in any order, at once or a byte at a time: every answer stays in
+// the wait (no key is left for the menu), RIP and UTF-8 are told as for
+// each answer alone, and the wait never passes its 1556 ms.
+TEST_F(EnvironmentTest, EveryAnswerStaysInTheRipWait)
+{
+    constexpr std::string_view RIP = "RIPSCRIP015400";
+    constexpr std::string_view FIRST_REPORT = "\x1b[7;1R";
+    constexpr std::string_view UTF8_SECOND = "\x1b[7;2R";
+    constexpr std::string_view CP437_SECOND = "\x1b[7;3R";
+    struct Answer {
+        unsigned at_ms;  // after the RIP query
+        std::string_view bytes;
+    };
+    struct Case {
+        const char* name;
+        std::vector<Answer> answers;
+        bool is_rip;
+        bool utf8;
+    };
+    const Case CASES[] = {
+        {"None", {}, false, false},
+        {"ReportsOnly", {{0, FIRST_REPORT}, {0, UTF8_SECOND}}, false, true},
+        {"RipOnly", {{0, RIP}}, true, false},
+        {"Both", {{0, FIRST_REPORT}, {0, CP437_SECOND}, {0, RIP}}, true, false},
+        {"BothUtf8", {{0, FIRST_REPORT}, {0, UTF8_SECOND}, {0, RIP}}, true, true},
+        {"ReportsAfterRip", {{0, RIP}, {0, FIRST_REPORT}, {0, UTF8_SECOND}}, true, true},
+        {"ReportsLongAfterRip", {{0, RIP}, {900, FIRST_REPORT}, {1200, CP437_SECOND}}, true, false},
+        {"RipBetweenReports", {{0, FIRST_REPORT}, {40, RIP}, {80, UTF8_SECOND}}, true, true},
+        {"RipWithCarriageReturnAfterReports", {{0, RIP}, {0, "\r"}, {0, FIRST_REPORT}, {0, UTF8_SECOND}},
+         true, true},
+    };
+    for (bool byte_by_byte : {false, true}) {
+        for (const Case& test_case : CASES) {
+            SCOPED_TRACE(std::string(test_case.name) + (byte_by_byte ? " byte by byte" : " whole"));
+            // Every answer's bytes, each at its time; split ones one per 8 ms.
+            std::vector<Answer> pending;
+            unsigned late = 0;
+            for (const Answer& answer : test_case.answers) {
+                if (!byte_by_byte) {
+                    pending.push_back(answer);
+                    continue;
+                }
+                late = std::max(late, answer.at_ms);
+                for (std::size_t at = 0; at < answer.bytes.size(); ++at, late += 8)
+                    pending.push_back({late, answer.bytes.substr(at, 1)});
+            }
+            connect_caller();
+            console_clear_window();
+            door.caller_utf8 = false;
+            std::uint64_t asked_at = 0;
+            std::size_t next = 0;
+            host.on_wait([&](unsigned) {
+                if (asked_at == 0 && caller->received().ends_with("\x1b[!"))
+                    asked_at = host.elapsed_ms();
+                while (asked_at != 0 && next < pending.size() &&
+                       host.elapsed_ms() >= asked_at + pending[next].at_ms)
+                    caller->type(pending[next++].bytes);
+            });
+            std::uint64_t start = host.elapsed_ms();
+            EXPECT_EQ(detect_rip(), test_case.is_rip);
+            EXPECT_LE(host.elapsed_ms() - start, 1556u);
+            EXPECT_EQ(next, pending.size()) << "answers came after the wait";
+            EXPECT_EQ(door.caller_utf8, test_case.utf8);
+            host.on_wait({});
+            EXPECT_FALSE(comm_char_waiting());
+            EXPECT_FALSE(key_waiting());
+            caller_input = {};
+            door.local_mode = false;
+            comm_stop();
+        }
     }
 }
 

@@ -147,3 +147,41 @@ TEST_F(Utf8Caller, SeesAndTypesUtf8WhileTheWallStaysCodePage437)
 }
 
 }  // namespace
+
+constexpr std::string_view RIP_QUERY = "\x1b[!";
+constexpr std::string_view RIP_REPLY = "RIPSCRIP015400";
+constexpr std::string_view QUIT_ENTRY_TEXT = "    -    Quit";  // as sent, after its colours
+
+// How many times the text was sent.
+std::size_t times_sent(const std::string& received, std::string_view text)
+{
+    std::size_t count = 0;
+    for (std::size_t at = received.find(text); at != std::string::npos; at = received.find(text, at + 1))
+        ++count;
+    return count;
+}
+
+// A PC terminal with RIP on, which answers the cursor-position reports as
+// well as the RIP query: its RIP reply, before its reports (typed ahead of
+// the query) or after them, never reaches the menu as keys.
+TEST_F(DoorNode, RipTerminalThatReportsItsCursorGivesTheMenuNoKeys)
+{
+    for (bool reply_before_reports : {true, false}) {
+        SCOPED_TRACE(reply_before_reports ? "reply before the reports" : "reply after the reports");
+        CallerLine rip_caller;
+        write_file(node_path("RUX.CTL"), dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + rip_caller.device()}));
+        write_drop_file(door_sys("John Doe", 60));
+        if (reply_before_reports)
+            rip_caller.send(RIP_REPLY);
+        start_door();
+        ASSERT_TRUE(rip_caller.wait_for_bytes(RIP_QUERY, START_TIMEOUT)) << screens(*sysop, rip_caller);
+        if (!reply_before_reports)
+            rip_caller.send(RIP_REPLY);
+        ASSERT_TRUE(rip_caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(*sysop, rip_caller);
+        EXPECT_FALSE(rip_caller.wait_for_text(CONTINUE_PROMPT, std::chrono::milliseconds(500)))
+            << screens(*sysop, rip_caller);
+        EXPECT_EQ(times_sent(rip_caller.received(), QUIT_ENTRY_TEXT), 1u) << screens(*sysop, rip_caller);
+        rip_caller.send("Q");
+        EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, rip_caller);
+    }
+}
