@@ -75,7 +75,10 @@ int run_program(const std::string& directory, const std::vector<std::string>& co
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-// One board: its node (the door's directory), crashmail, binkd.
+// One board: one directory that is its node (the door's directory) and
+// crashmail's and binkd's, which run in it with paths relative to it, so
+// that a deep directory cuts none of them and the paths a flow file lists
+// are found from the node as well.
 struct Board {
     std::string name;  // "A"
     int node = 0;      // 100: the board is 21:1/node, its wall 21:1/node.1
@@ -91,50 +94,49 @@ struct Board {
 };
 
 constexpr std::string_view CRASHMAIL_SETTINGS = R"(SYSOP "Sysop"
-LOGFILE "{ROOT}/crashmail.log"
+LOGFILE "crashmail.log"
 LOGLEVEL 4
-DUPEFILE "{ROOT}/dupes" 200
+DUPEFILE "dupes" 200
 DUPEMODE KILL
 DEFAULTZONE 21
-INBOUND "{ROOT}/inbound"
-OUTBOUND "{ROOT}/outbound"
-TEMPDIR "{ROOT}/temp"
-CREATEPKTDIR "{ROOT}/temp"
-PACKETDIR "{ROOT}/outbound"
-STATSFILE "{ROOT}/crashmail.stats"
+INBOUND "inbound"
+OUTBOUND "outbound"
+TEMPDIR "temp"
+CREATEPKTDIR "temp"
+PACKETDIR "outbound"
+STATSFILE "crashmail.stats"
 AKA 21:1/{NODE}.0
 DOMAIN "fsxnet"
 NODE 21:1/{OTHER}.0 "" ""
 PACKER "ZIP" "/usr/bin/zip -q -j %a %f" "/usr/bin/unzip -q -j %a" "PK"
 NODE 21:1/{NODE}.1 "{PACKER}" "SECRET"
-AREA "BAD" 21:1/{NODE}.0 MSG "{ROOT}/bad"
+AREA "BAD" 21:1/{NODE}.0 MSG "bad"
 AREA "FSX_DAT" 21:1/{NODE}.0
 EXPORT 21:1/{OTHER}.0 21:1/{NODE}.1
 )";
 
-constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet {ROOT}/outbound 21
+constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet outbound 21
 address 21:1/{NODE}@fsxnet
 sysname "Board"
 sysop "Sysop"
 location "Here"
 nodeinfo 115200,TCP,BINKP
 iport {PORT}
-inbound {ROOT}/inbound
-inbound-nonsecure {ROOT}/inbound-unsecure
-temp-inbound {ROOT}/inbound-temp
-log {ROOT}/binkd.log
+inbound inbound
+inbound-nonsecure inbound-unsecure
+temp-inbound inbound-temp
+log binkd.log
 loglevel 4
 conlog 0
 try 1
 node 21:1/{OTHER}@fsxnet 127.0.0.1:{OTHER_PORT} LINKPW
 )";
 
-// The text with {ROOT} the board's root, {NODE} its node, {OTHER} the
+// The text with {NODE} the board's node, {OTHER} the
 // other's, {PORT} its port and {OTHER_PORT} the other's.
 std::string board_text(std::string_view text, const Board& board, const Board& other)
 {
     const std::pair<std::string, std::string> fields[] = {
-        {"{ROOT}", board.root},
         {"{NODE}", std::to_string(board.node)},
         {"{OTHER}", std::to_string(other.node)},
         {"{PORT}", std::to_string(board.port)},
@@ -176,16 +178,16 @@ protected:
     void set_up(Board& board, const Board& other)
     {
         for (const char* directory : {"inbound", "inbound-unsecure", "inbound-temp", "outbound", "temp", "bad",
-                                      "node", "node/bbs"}) {
+                                      "bbs"}) {
             std::filesystem::create_directories(board.path(directory));
         }
         write_file(board.path("crashmail.prefs"), board_text(CRASHMAIL_SETTINGS, board, other));
         write_file(board.path("binkd.cfg"), board_text(BINKD_SETTINGS, board, other));
-        write_file(board.path("node/RUXSLAB.DAT"),
+        write_file(board.path("RUXSLAB.DAT"),
                    dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE, ASCII_LAST_LINE,
                               ANSI_OLD_WALL, ASCII_OLD_WALL}));
         for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL}) {
-            write_file(board.path("node/" + std::string(file)), "");
+            write_file(board.path("" + std::string(file)), "");
         }
         write_control_file(board, "stdio");
         board.mailer = start_program(board.root, {std::string(BINKD), "-s", "binkd.cfg"}, board.log());
@@ -194,7 +196,7 @@ protected:
     // The node's RUX.CTL, the caller on the device; the wall tool reads it too.
     static void write_control_file(const Board& board, const std::string& device)
     {
-        write_file(board.path("node/RUX.CTL"),
+        write_file(board.path("RUX.CTL"),
                    dos_lines({"BBSTYPE DOORSYS", "DEVICE1 " + device, "FTNAREA FSX_DAT",
                               "FTNADDRESS " + board.wall_address(), "FTNUPLINK " + board.address(),
                               "FTNPASSWORD SECRET", "FTNTOSS " + board.path("inbound"),
@@ -206,8 +208,8 @@ protected:
     {
         CallerLine caller;
         write_control_file(board, caller.device());
-        write_file(board.path("node/bbs/DOOR.SYS"), door_sys("John Doe", 60).contents);
-        PtyTerminal sysop(ruxslab_binary(), {"/P" + board.path("node/bbs")}, board.path("node"));
+        write_file(board.path("bbs/DOOR.SYS"), door_sys("John Doe", 60).contents);
+        PtyTerminal sysop(ruxslab_binary(), {"/P" + board.path("bbs")}, board.root);
         ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(sysop, caller);
         caller.send("A");
         ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(sysop, caller);
@@ -238,12 +240,12 @@ protected:
     // `ruxwall ftn import` in the board's node directory; its exit code.
     int import(const Board& board)
     {
-        return run_program(board.path("node"), {ruxwall_binary(), "ftn", "import"}, board.log());
+        return run_program(board.root, {ruxwall_binary(), "ftn", "import"}, board.log());
     }
 
     std::string wall_file(const Board& board, std::string_view name)
     {
-        return read_file(board.path("node/" + std::string(name)));
+        return read_file(board.path("" + std::string(name)));
     }
 
     // The paths a wall point's flow file lists, copied aside.
@@ -253,7 +255,7 @@ protected:
         std::ifstream flow(board.path("outbound/" + std::string(board.node == 100 ? "00010064" : "00010065") +
                                       ".pnt/00000001.flo"));
         for (std::string line; std::getline(flow, line);) {
-            const std::string path = line.substr(line.find('/'));
+            const std::string path = (std::filesystem::path(board.root) / line.substr(1)).string();
             copies.push_back(path + ".copy");
             std::filesystem::copy_file(path, copies.back());
         }
@@ -295,7 +297,7 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     // Another board's script posts on B with crashwrite; it reaches A.
     write_file(b.path("script.txt"), "Author: Scripter\r\nSource: Board C\r\nOneliner: |12From |14a script\r\n");
     ASSERT_EQ(run_program(b.root,
-                          {std::string(CRASHWRITE), "DIR", b.path("inbound"), "FROMNAME", "Scripter", "FROMADDR",
+                          {std::string(CRASHWRITE), "DIR", "inbound", "FROMNAME", "Scripter", "FROMADDR",
                            b.address(), "TONAME", "IBBS1LINE", "SUBJECT", "InterBBS Oneliner", "AREA", "FSX_DAT",
                            "ORIGIN", "Board C", "TEXT", "script.txt"},
                           b.log()),

@@ -57,15 +57,24 @@ bool become_nobody(bool pass_file_permissions)
     return syscall(SYS_capset, &header, data) == 0;
 }
 
+// The socket's address by its name from the current directory, as the door
+// binds it: the full path of a node in a deep directory does not fit.
+sockaddr_un socket_address(const std::string& path)
+{
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::string name = std::filesystem::relative(path).string();
+    std::strncpy(address.sun_path, name.c_str(), sizeof address.sun_path - 1);
+    return address;
+}
+
 // In a child process run as nobody: connects to the socket and reads.
 OtherUser try_as_nobody(const std::string& path, bool pass_file_permissions)
 {
     pid_t child = fork();
     if (child == 0) {
         OtherUser result = OtherUser::FAILED;
-        sockaddr_un address{};
-        address.sun_family = AF_UNIX;
-        std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+        sockaddr_un address = socket_address(path);
         int fd = socket(AF_UNIX, SOCK_STREAM, 0);
         if (become_nobody(pass_file_permissions) && fd >= 0) {
             if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
@@ -194,9 +203,7 @@ TEST_F(WatchedNode, AWatcherThatNeverReadsNeverHoldsTheDoorUp)
     write_file(node_path(ANSI_WALL), wall);
     start_headless_at_menu();
     int stalled = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, socket_path().c_str(), sizeof address.sun_path - 1);
+    sockaddr_un address = socket_address(socket_path());
     ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
 
     client->send("R");
