@@ -46,6 +46,7 @@ struct ConsoleState {
     ScreenModel screen;
     std::deque<std::uint8_t> keyboard;
     PresenterKind presenter = PresenterKind::HEADLESS;
+    bool watched = false;  // the watch socket is offered, beside any terminal
     std::optional<PresenterKind> default_presenter;
     bool terminal_unusable = false;
 };
@@ -175,14 +176,15 @@ void erase_echoed_character()
     screen.at(screen.cursor_column, screen.cursor_row) = {' ', screen.attribute};
 }
 
-// Gives the host terminal back, if it was taken, showing the screen a last
-// time when asked.
+// Gives the host terminal back, if it was taken, and closes the watch
+// socket, if it was offered, showing the screen a last time when asked.
 void stop_presenting(bool present_last)
 {
     if (console.presenter == PresenterKind::TERMINAL)
         terminal_presenter_stop(present_last);
-    if (console.presenter == PresenterKind::WATCH)
+    if (console.watched)
         watch_presenter_stop();
+    console.watched = false;
     console.presenter = PresenterKind::HEADLESS;
 }
 
@@ -208,21 +210,22 @@ void console_stop()
     stop_presenting(true);
 }
 
-// Stops presenting on the terminal; the model and the keyboard buffer stay,
-// and the console may be watched.
+// Stops presenting on the terminal; the model, the keyboard buffer and any
+// watch socket stay, and the console may be watched.
 void console_go_headless()
 {
     if (console.presenter != PresenterKind::TERMINAL)
         return;
-    stop_presenting(false);
+    terminal_presenter_stop(false);
     console.presenter = PresenterKind::WATCH;
 }
 
-// Opens the watch socket when the console is to be watched.
+// Opens the watch socket, beside the terminal too, unless the console was
+// started headless.
 void console_offer_watch(const std::string& socket_name)
 {
-    if (console.presenter == PresenterKind::WATCH)
-        watch_presenter_start(socket_name);
+    if (console.presenter != PresenterKind::HEADLESS)
+        console.watched = watch_presenter_start(socket_name);
 }
 
 // Off the terminal as console_go_headless is, reporting on standard error too.

@@ -51,7 +51,8 @@ struct ScreenModel {
 };
 
 // The presenter kinds: the host terminal through ncurses, none, or a watch
-// socket that the program offers once it knows its name (console_offer_watch).
+// socket that the program offers once it knows its name (console_offer_watch);
+// a TERMINAL console may be offered on a watch socket as well.
 enum class PresenterKind { HEADLESS, TERMINAL, WATCH };
 
 // Starts the console: a blank screen in light grey on black, window the whole
@@ -63,8 +64,9 @@ void console_stop();
 // From now on nothing is shown and no key comes from the host terminal (the
 // caller's line has taken that terminal over); the console may be watched.
 void console_go_headless();
-// With the WATCH presenter: offers the console on a socket of that name in
-// the current directory, to programs of the same user (watch_presenter.h).
+// Unless the console is HEADLESS: offers it on a socket of that name in the
+// current directory, to programs of the same user (watch_presenter.h), beside
+// the host terminal when it has one.
 void console_offer_watch(const std::string& socket_name);
 // The host terminal cannot show the screen (its type is unusable): headless
 // from now on, and what is reported for the sysop goes to standard error too.

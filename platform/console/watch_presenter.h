@@ -1,6 +1,7 @@
-// The WATCH presenter: a door without a terminal of its own offers its local
-// console on a Unix-domain socket, and every program the node's owner
-// attaches there sees the screen model live and types on its keyboard.
+// The WATCH presenter: a door offers its local console on a Unix-domain
+// socket (beside its terminal, when it has one), and every program the
+// node's owner attaches there sees the screen model live and types on its
+// keyboard.
 // Used by console.cpp only.
 #pragma once
 

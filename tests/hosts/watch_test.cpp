@@ -94,9 +94,9 @@ OtherUser try_as_nobody(const std::string& path, bool pass_file_permissions)
 
 class WatchedNode : public BbsHost {
 protected:
-    // The door started headless, its DOOR.SYS caller connected back and at
-    // the menu.
-    void start_headless_at_menu()
+    // The door started headless (or on a terminal of its own), its DOOR.SYS
+    // caller connected back and at the menu.
+    void start_at_menu(bool headless = true)
     {
         std::filesystem::remove(node_path("door.pid"));
         stop_listening();
@@ -104,7 +104,11 @@ protected:
         ASSERT_GT(port, 0);
         write_control_file("DOORSYS");
         write_drop_file(door_sys("John Doe", 60));
-        start_headless_bbs_door({"/Htcp:127.0.0.1:" + std::to_string(port)});
+        std::vector<std::string> parameters = {"/Htcp:127.0.0.1:" + std::to_string(port)};
+        if (headless)
+            start_headless_bbs_door(parameters);
+        else
+            start_bbs_door(parameters);
         ASSERT_TRUE(wait_for_door_to_connect(CONNECT_TIMEOUT_MS)) << sysop->screen_text();
         accept_door(true);
         client->send(NO_RIP_REPLY);
@@ -137,7 +141,7 @@ protected:
 
 TEST_F(WatchedNode, ShowsTheMenuAndStatusLineAndTakesF7AndF10)
 {
-    start_headless_at_menu();
+    start_at_menu();
     struct stat status {};
     ASSERT_EQ(lstat(socket_path().c_str(), &status), 0);
     EXPECT_TRUE(S_ISSOCK(status.st_mode));
@@ -163,9 +167,35 @@ TEST_F(WatchedNode, ShowsTheMenuAndStatusLineAndTakesF7AndF10)
     EXPECT_FALSE(socket_exists());
 }
 
+// A BBS that starts the door on a terminal no one looks at (a
+// pseudo-terminal of its own): the node is watched all the same, the
+// watcher sees what that terminal shows, and his keys are its keyboard's.
+TEST_F(WatchedNode, IsWatchedBesideATerminalOfItsOwn)
+{
+    start_at_menu(false);
+    ASSERT_TRUE(sysop->wait_for_text(MENU_LAST_ENTRY)) << sysop->screen_text();
+    auto watcher = attach();
+    ASSERT_TRUE(watcher->wait_for_text(MENU_LAST_ENTRY)) << watcher->screen_text();
+    ASSERT_TRUE(wait_until([&] { return status_row(*watcher).starts_with("JOHN DOE "); }))
+        << watcher->screen_text();
+    EXPECT_TRUE(wait_until([&] { return watcher->screen_lines() == sysop->screen_lines(); }))
+        << watcher->screen_text() << "\n----\n" << sysop->screen_text();
+
+    ASSERT_TRUE(wait_until([&] { return status_line_seconds(*sysop) > 0; }));
+    int before = status_line_seconds(*sysop);
+    watcher->send_key(TerminalKey::F7);
+    EXPECT_TRUE(wait_until([&] { return status_line_seconds(*sysop) > before + FIVE_MINUTES / 2; }))
+        << status_row(*sysop);
+    watcher->send_key(TerminalKey::F10);
+    EXPECT_TRUE(client->wait_for_text(EJECTED)) << client->data();
+    EXPECT_EQ(door_exit_code(), 0);
+    EXPECT_EQ(watcher->wait_for_exit(), 0) << watcher->screen_text();
+    EXPECT_FALSE(socket_exists());
+}
+
 TEST_F(WatchedNode, TwoWatchersChatWithTheCallerAndOneDetachesUnnoticed)
 {
-    start_headless_at_menu();
+    start_at_menu();
     auto first = attach();
     auto second = attach();
     ASSERT_TRUE(first->wait_for_text(MENU_LAST_ENTRY)) << first->screen_text();
@@ -201,7 +231,7 @@ TEST_F(WatchedNode, AWatcherThatNeverReadsNeverHoldsTheDoorUp)
         wall += "\x1b[1;3" + std::to_string(line % 7 + 1) + "mLine " + std::to_string(line) +
                 " of a long wall\r\n";
     write_file(node_path(ANSI_WALL), wall);
-    start_headless_at_menu();
+    start_at_menu();
     int stalled = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_un address = socket_address(socket_path());
     ASSERT_EQ(connect(stalled, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
@@ -222,7 +252,7 @@ TEST_F(WatchedNode, IsTheOwnersAlone)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "needs root to run a process as another user";
-    start_headless_at_menu();
+    start_at_menu();
     std::filesystem::permissions(node.path(), std::filesystem::perms::others_exec,
                                  std::filesystem::perm_options::add);
     EXPECT_EQ(try_as_nobody(socket_path(), false), OtherUser::REFUSED_BY_PERMISSIONS);
@@ -236,7 +266,7 @@ TEST_F(WatchedNode, IsTheOwnersAlone)
 
 TEST_F(WatchedNode, SocketGoesWithCarrierLossAndAKilledRunsIsReplaced)
 {
-    start_headless_at_menu();
+    start_at_menu();
     auto watcher = attach();
     ASSERT_TRUE(watcher->wait_for_text(MENU_LAST_ENTRY)) << watcher->screen_text();
     client->hang_up();
@@ -245,7 +275,7 @@ TEST_F(WatchedNode, SocketGoesWithCarrierLossAndAKilledRunsIsReplaced)
     EXPECT_EQ(watcher->wait_for_exit(), 0);
     EXPECT_FALSE(socket_exists());
 
-    start_headless_at_menu();
+    start_at_menu();
     ASSERT_TRUE(socket_exists());
     ASSERT_EQ(kill(door_pid(), SIGKILL), 0);
     EXPECT_EQ(door_exit_code(), KILLED_BY_SIGKILL);
@@ -255,7 +285,7 @@ TEST_F(WatchedNode, SocketGoesWithCarrierLossAndAKilledRunsIsReplaced)
     EXPECT_NE(watcher->screen_text().find("no door answers"), std::string::npos)
         << watcher->screen_text();
 
-    start_headless_at_menu();
+    start_at_menu();
     watcher = attach();
     ASSERT_TRUE(watcher->wait_for_text(MENU_LAST_ENTRY)) << watcher->screen_text();
     watcher->send(CTRL_C);
