@@ -5,11 +5,19 @@
 //   order; a key that is no choice simply draws the whole screen again.
 // - The ANSI file of a pair is shown only to callers in ANSI mode; RIP and
 //   music callers get the plain copy, which their terminals show safely.
+// - A run-time error during the caller's visit (a wall that cannot be
+//   written, most often) is told to the caller in one line before the port
+//   closes, in the words the door uses for a missing file; the run then ends
+//   as the exit report says. The line names no file: the host's paths are
+//   the sysop's business. It is written byte by byte, without the carrier
+//   test of a whole line, so that a caller already gone never turns the end
+//   into a carrier loss.
 #include "door/main_flow.h"
 
 #include <array>
 #include <string_view>
 
+#include "comm/comm.h"
 #include "door/colour_codes.h"
 #include "door/wall.h"
 #include "doorcore/door_input.h"
@@ -18,12 +26,15 @@
 #include "doorcore/door_state.h"
 #include "doorcore/show_file.h"
 #include "exitlog/exit_report.h"
+#include "platform/process/process.h"
 
 std::string caller_full_name;
 
 namespace {
 
 constexpr std::size_t FULL_NAME_LIMIT = 60;
+constexpr std::string_view RUNTIME_ERROR_NOTICE =
+    "\r\nA file error ends this visit - please inform sysop\r\n";
 
 constexpr std::string_view TITLE_BORDER =
     "                `@ **************************************************";
@@ -150,6 +161,18 @@ bool is_quit(std::uint8_t menu_choice)
     return is_letter_key(menu_choice, MENU_ENTRIES.back().key);
 }
 
+// An exit handler, run before the door core closes the port: a caller still
+// on the line hears of the run-time error that ends his visit.
+void tell_caller_of_runtime_error()
+{
+    if (!error_address().is_set() || door.local_mode || !comm_carrier()) {
+        return;
+    }
+    for (char character : RUNTIME_ERROR_NOTICE) {
+        write_char(character);
+    }
+}
+
 }  // namespace
 
 // Start-up: the exit report, the door core, the caller's name, the path list.
@@ -157,6 +180,7 @@ void ruxslab_start()
 {
     install_exit_report();
     door_start("RUX.CTL");
+    install_exit_handler(tell_caller_of_runtime_error);
     caller_full_name = (door.user_first_name + " " + door.user_last_name).substr(0, FULL_NAME_LIMIT);
     read_path_list();
 }

@@ -8,6 +8,11 @@
 //   at once with that code, before anything of the report is shown.
 // - The log is opened with bounded retries and no pause, the only protection
 //   between nodes sharing the file; each line reaches it in one write.
+// - A run-time error that knows what failed on the host gets one line more,
+//   after the error address and before the hyphens, in the form Unix tools
+//   use ("ruxslab: appending to /bbs/rux/GRAFITI.ANS: No such file or
+//   directory"): on the screen, in the log, and on standard error when no
+//   terminal shows the screen. The fixed lines stay where they were.
 #include "exitlog/exit_report.h"
 
 #include <array>
@@ -18,6 +23,7 @@
 #include "platform/console/console.h"
 #include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -95,6 +101,11 @@ void report_runtime_error(int number, ErrorAddress address)
     };
     show_lines(lines);
     log_lines(log, lines);
+    if (!error_detail().empty()) {
+        const std::string detail = sysop_message_program() + ": " + error_detail();
+        report_to_sysop(error_detail());
+        text_write_line(log, detail);
+    }
     text_write_line(log, LOG_ENTRY_END);
     text_close(log);
     clear_error_address();

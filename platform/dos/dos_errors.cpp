@@ -12,12 +12,23 @@
 // - ENOENT at an open is 3 "Path not found" when the directory the file
 //   would be in is not there, 2 "File not found" otherwise, as DOS tells
 //   them apart.
+// - The last failure is one note, used up by the run-time error it explains:
+//   a note of another number (a failure a caller handled itself) never
+//   explains a later error.
+// - A relative path is noted from the current directory, so the sysop is
+//   told the file as the host sees it whatever directory the BBS started the
+//   program in; an empty name is shown as "".
 #include "platform/dos/dos_errors.h"
+
+#include <unistd.h>
 
 #include <array>
 #include <cerrno>
+#include <cstdlib>
+#include <memory>
 
 #include "platform/dos/file_store.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -54,6 +65,34 @@ constexpr std::array<OperationNumber, 3> OPERATION_NUMBERS = {{
     {HostOperation::WRITE, 101},
 }};
 
+// An operation's words for the sysop and how its errno becomes a DOS number;
+// the opens of a path tell a missing directory from a missing file.
+struct OperationWords {
+    FileOperation operation;
+    std::string_view words;
+    HostOperation host_operation;
+    bool opens_a_path;
+};
+
+constexpr std::array<OperationWords, 9> OPERATION_WORDS = {{
+    {FileOperation::OPENING, "opening", HostOperation::OPEN, true},
+    {FileOperation::APPENDING, "appending to", HostOperation::OPEN, true},
+    {FileOperation::CREATING, "creating", HostOperation::OPEN, true},
+    {FileOperation::READING, "reading", HostOperation::READ, false},
+    {FileOperation::WRITING, "writing to", HostOperation::WRITE, false},
+    {FileOperation::CLOSING, "closing", HostOperation::WRITE, false},
+    {FileOperation::LOCKING, "locking", HostOperation::OPEN, false},
+    {FileOperation::PLACING, "putting in place", HostOperation::OPEN, false},
+    {FileOperation::REPLACING, "replacing", HostOperation::WRITE, false},
+}};
+
+struct FileFailure {
+    int number = 0;
+    std::string text;
+};
+
+FileFailure last_failure;
+
 constexpr std::size_t READ_CHUNK = 65536;
 constexpr int PATH_NOT_FOUND = 3;
 
@@ -66,7 +105,69 @@ bool directory_missing(const std::string& host_path)
     return !file_store_is_directory(slash == 0 ? "/" : host_path.substr(0, slash));
 }
 
+// The table row of an operation.
+const OperationWords& words_of(FileOperation operation)
+{
+    for (const OperationWords& row : OPERATION_WORDS)
+        if (row.operation == operation)
+            return row;
+    return OPERATION_WORDS.front();
+}
+
+// The path from the root: a relative one from the current directory.
+std::string full_host_path(std::string_view host_path)
+{
+    if (host_path.empty())
+        return "\"\"";
+    if (host_path.front() == '/')
+        return std::string(host_path);
+    while (host_path.starts_with("./"))
+        host_path.remove_prefix(2);
+    std::unique_ptr<char, decltype(&std::free)> directory(getcwd(nullptr, 0), &std::free);
+    if (directory == nullptr)
+        return std::string(host_path);
+    std::string full = directory.get();
+    if (full.back() != '/')
+        full += '/';
+    return full + std::string(host_path);
+}
+
 }  // namespace
+
+// Notes the failure with the host's reason.
+int note_file_failure(FileOperation operation, std::string_view host_path, int host_errno)
+{
+    const OperationWords& row = words_of(operation);
+    last_failure.number = row.opens_a_path
+                              ? dos_open_error_number(host_errno, std::string(host_path))
+                              : dos_error_number(host_errno, row.host_operation);
+    last_failure.text = file_failure_text(row.words, full_host_path(host_path), host_errno);
+    return last_failure.number;
+}
+
+// Notes the failure with a reason of the file services.
+int note_file_failure(int number, FileOperation operation, std::string_view host_path,
+                      std::string_view reason)
+{
+    last_failure.number = number;
+    last_failure.text = std::string(words_of(operation).words) + " " + full_host_path(host_path) +
+                        ": " + std::string(reason);
+    return number;
+}
+
+// The last failure's text.
+const std::string& last_file_failure()
+{
+    return last_failure.text;
+}
+
+// Raises the error with the note that explains it.
+void raise_file_error(int number, SourcePlace where)
+{
+    std::string detail = last_failure.number == number ? std::move(last_failure.text) : std::string();
+    last_failure = {};
+    raise_runtime_error(number, std::move(detail), where);
+}
 
 // The DOS error number for a host errno.
 int dos_error_number(int host_errno, HostOperation operation)
@@ -116,6 +217,7 @@ int write_all(int descriptor, std::string_view data, std::size_t* written)
             data.remove_prefix(static_cast<std::size_t>(count));
             *written += static_cast<std::size_t>(count);
         } else if (count == 0) {
+            errno = ENOSPC;
             return dos_error_number(ENOSPC, HostOperation::WRITE);
         } else if (errno != EINTR) {
             return dos_error_number(errno, HostOperation::WRITE);

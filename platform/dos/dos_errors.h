@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process/process.h"
+
 // What the failing host call was doing; an error without a DOS meaning of
 // its own gets the number of the operation.
 enum class HostOperation { OPEN, READ, WRITE };
@@ -19,6 +21,26 @@ int dos_error_number(int host_errno, HostOperation operation);
 // (the host answers ENOENT for both).
 int dos_open_error_number(int host_errno, const std::string& host_path);
 
+// What a file service was doing when it failed, as the sysop is told it.
+enum class FileOperation {
+    OPENING, APPENDING, CREATING, READING, WRITING, CLOSING, LOCKING, PLACING, REPLACING
+};
+
+// Every failing file service notes what failed, as the host sets errno: the
+// operation, the file's full host path and the host's reason, in the form
+// "appending to /bbs/rux/GRAFITI.ANS: No such file or directory". Answers
+// the DOS error number of the host's errno for that operation.
+int note_file_failure(FileOperation operation, std::string_view host_path, int host_errno);
+// The same for a failure the file services find themselves, with its DOS
+// error number and their own reason.
+int note_file_failure(int number, FileOperation operation, std::string_view host_path,
+                      std::string_view reason);
+// The text of the last noted failure.
+const std::string& last_file_failure();
+// A run-time error with that number, carrying the last noted failure when it
+// was the one of that number; the note is used up.
+[[noreturn]] void raise_file_error(int number, SourcePlace where = SourcePlace::current());
+
 // Appends everything up to the end of the descriptor's data; 0 or the DOS
 // error number.
 int read_to_end(int descriptor, std::string& data);
@@ -27,5 +49,6 @@ int read_to_end(int descriptor, std::string& data);
 // DOS error number. With written, the bytes that did reach the descriptor.
 int write_all(int descriptor, std::string_view data, std::size_t* written = nullptr);
 
-// Closes the descriptor; 0 or the DOS error number of a late write failure.
+// Closes the descriptor; 0 or the DOS error number of a late write failure,
+// errno then holding the host's reason.
 int close_descriptor(int descriptor);

@@ -53,6 +53,14 @@ constexpr int FILE_NOT_OPEN = 103;
 constexpr int FILE_NOT_OPEN_FOR_INPUT = 104;
 constexpr int FILE_NOT_OPEN_FOR_OUTPUT = 105;
 
+// Notes why an open failed and keeps it with the file; the DOS error number.
+int note_open_failure(TextFile& file, FileOperation operation, int host_errno)
+{
+    int error = note_file_failure(operation, file.host_path, host_errno);
+    file.open_failure = last_file_failure();
+    return error;
+}
+
 // Cuts off the last written bytes of an append when nothing follows them;
 // true when they are gone.
 bool take_back(int descriptor, std::size_t written)
@@ -72,8 +80,11 @@ int write_pending(TextFile& file)
         return 0;
     std::size_t written = 0;
     int error = write_all(file.descriptor, file.pending, &written);
-    if (error != 0)
+    if (error != 0) {
+        const int host_errno = errno;
         take_back(file.descriptor, written);
+        note_file_failure(FileOperation::WRITING, file.host_path, host_errno);
+    }
     file.pending.clear();
     return error;
 }
@@ -94,7 +105,8 @@ int close_file(TextFile& file, bool keep = false)
     }
     if (file.descriptor >= 0) {
         int close_error = close_descriptor(file.descriptor);
-        error = error != 0 ? error : close_error;
+        if (close_error != 0 && error == 0)
+            error = note_file_failure(FileOperation::CLOSING, file.host_path, errno);
     }
     file.mode = TextFile::Mode::CLOSED;
     file.descriptor = -1;
@@ -108,39 +120,42 @@ int close_file(TextFile& file, bool keep = false)
     return error;
 }
 
-// Opens the host file behind a DOS name; the descriptor, or -1 and the DOS
-// error number in error.
-int open_host_file(std::string_view name, int flags, int& error)
+// Opens the host file behind the file's DOS name for the operation; the
+// descriptor, or -1 and the DOS error number in error, the failure noted
+// and kept with the file.
+int open_host_file(TextFile& file, std::string_view name, int flags, FileOperation operation,
+                   int& error)
 {
-    std::string path = resolve_dos_path(name);
-    int descriptor = file_store_open(path, flags);
+    file.name = std::string(name);
+    file.host_path = resolve_dos_path(name);
+    int descriptor = file_store_open(file.host_path, flags);
     if (descriptor < 0)
-        error = dos_open_error_number(errno, path);
+        error = note_open_failure(file, operation, errno);
     return descriptor;
 }
 
 // Makes the file ready for output on an open descriptor.
-void start_output(TextFile& file, std::string_view name, int descriptor)
+void start_output(TextFile& file, int descriptor)
 {
     file.mode = TextFile::Mode::OUTPUT;
     file.descriptor = descriptor;
-    file.name = std::string(name);
+    file.open_failure.clear();
 }
 
 // The end of the data: the file's size, or its first Ctrl-Z among the last
 // 128 bytes; 0 or the DOS error number.
-int data_end(int descriptor, off_t& end)
+int data_end(int descriptor, const std::string& host_path, off_t& end)
 {
     struct stat status;
     if (file_store_status(descriptor, status) != 0)
-        return dos_error_number(errno, HostOperation::READ);
+        return note_file_failure(FileOperation::READING, host_path, errno);
     off_t window = std::min<off_t>(status.st_size, END_MARK_WINDOW);
     off_t window_start = status.st_size - window;
     char tail[END_MARK_WINDOW];
     ssize_t count =
         file_store_read_at(descriptor, tail, static_cast<std::size_t>(window), window_start);
     if (count < 0)
-        return dos_error_number(errno, HostOperation::READ);
+        return note_file_failure(FileOperation::READING, host_path, errno);
     std::string_view tail_text(tail, static_cast<std::size_t>(count));
     std::size_t mark = tail_text.find(CONTROL_Z);
     end = mark == std::string_view::npos ? status.st_size : window_start + static_cast<off_t>(mark);
@@ -148,16 +163,16 @@ int data_end(int descriptor, off_t& end)
 }
 
 // Cuts the file at the first Ctrl-Z among its last 128 bytes.
-int cut_end_mark(int descriptor)
+int cut_end_mark(int descriptor, const std::string& host_path)
 {
     struct stat status;
     if (file_store_status(descriptor, status) != 0)
-        return dos_error_number(errno, HostOperation::READ);
+        return note_file_failure(FileOperation::READING, host_path, errno);
     off_t end = 0;
-    if (int error = data_end(descriptor, end); error != 0)
+    if (int error = data_end(descriptor, host_path, end); error != 0)
         return error;
     if (end < status.st_size && file_store_truncate(descriptor, end) != 0)
-        return dos_error_number(errno, HostOperation::WRITE);
+        return note_file_failure(FileOperation::WRITING, host_path, errno);
     return 0;
 }
 
@@ -172,7 +187,7 @@ bool read_next_block(TextFile& file, SourcePlace where)
     ssize_t count = file_store_read_at(file.descriptor, file.input.data(), size,
                                        static_cast<off_t>(file.next_block));
     if (count < 0)
-        raise_runtime_error(dos_error_number(errno, HostOperation::READ), where);
+        raise_file_error(note_file_failure(FileOperation::READING, file.host_path, errno), where);
     file.input.resize(static_cast<std::size_t>(count));
     file.position = 0;
     file.next_block = count == 0 ? file.end : file.next_block + static_cast<std::uint64_t>(count);
@@ -191,18 +206,20 @@ inline bool fill_input(TextFile& file, SourcePlace where)
     return file.position < file.input.size() || read_next_block(file, where);
 }
 
-// A run-time error at the caller's place unless the file is open in that mode.
+// A run-time error at the caller's place unless the file is open in that
+// mode; it carries why the file's last open failed.
 void require_mode(const TextFile& file, TextFile::Mode mode, int error, SourcePlace where)
 {
     if (file.mode != mode)
-        raise_runtime_error(error, where);
+        raise_runtime_error(error, file.open_failure, where);
 }
 
-// A run-time error at the caller's place for a non-zero DOS error number.
+// A run-time error at the caller's place for a non-zero DOS error number,
+// with the failure the operation noted.
 void raise_on_error(int error, SourcePlace where)
 {
     if (error != 0)
-        raise_runtime_error(error, where);
+        raise_file_error(error, where);
 }
 
 }  // namespace
@@ -218,17 +235,18 @@ int text_try_open_read(TextFile& file, std::string_view name)
 {
     close_file(file);
     int error = 0;
-    int descriptor = open_host_file(name, O_RDONLY, error);
+    int descriptor = open_host_file(file, name, O_RDONLY, FileOperation::OPENING, error);
     if (descriptor < 0)
         return error;
     off_t end = 0;
-    if (error = data_end(descriptor, end); error != 0) {
+    if (error = data_end(descriptor, file.host_path, end); error != 0) {
         close_descriptor(descriptor);
+        file.open_failure = last_file_failure();
         return error;
     }
     file.mode = TextFile::Mode::INPUT;
     file.descriptor = descriptor;
-    file.name = std::string(name);
+    file.open_failure.clear();
     file.end = static_cast<std::uint64_t>(end);
     return 0;
 }
@@ -238,14 +256,15 @@ int text_try_open_append(TextFile& file, std::string_view name)
 {
     close_file(file);
     int error = 0;
-    int descriptor = open_host_file(name, O_RDWR | O_APPEND, error);
+    int descriptor = open_host_file(file, name, O_RDWR | O_APPEND, FileOperation::APPENDING, error);
     if (descriptor < 0)
         return error;
-    if (error = cut_end_mark(descriptor); error != 0) {
+    if (error = cut_end_mark(descriptor, file.host_path); error != 0) {
         close_descriptor(descriptor);
+        file.open_failure = last_file_failure();
         return error;
     }
-    start_output(file, name, descriptor);
+    start_output(file, descriptor);
     return 0;
 }
 
@@ -259,6 +278,7 @@ int text_try_create(TextFile& file, std::string_view name)
     if (int error = replacement_try_place(file.replacement, file.descriptor); error != 0) {
         file.descriptor = -1;
         close_file(file);
+        file.open_failure = last_file_failure();
         return error;
     }
     return 0;
@@ -273,15 +293,20 @@ int text_try_create_replacing(TextFile& file, std::string_view name)
     struct stat status;
     if (file_store_path_status(path, status) == 0 && !S_ISREG(status.st_mode)) {
         int error = 0;
-        int descriptor = open_host_file(name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND, error);
+        int descriptor = open_host_file(file, name, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND,
+                                        FileOperation::CREATING, error);
         if (descriptor < 0)
             return error;
-        start_output(file, name, descriptor);
+        start_output(file, descriptor);
         return 0;
     }
-    if (int error = replacement_try_open_path(file.replacement, path); error != 0)
+    file.name = std::string(name);
+    file.host_path = path;
+    if (int error = replacement_try_open_path(file.replacement, path); error != 0) {
+        file.open_failure = last_file_failure();
         return error;
-    start_output(file, name, file.replacement.descriptor);
+    }
+    start_output(file, file.replacement.descriptor);
     return 0;
 }
 
@@ -377,6 +402,6 @@ void text_write_line(TextFile& file, std::string_view text, SourcePlace where)
 void text_close(TextFile& file, SourcePlace where)
 {
     if (file.mode == TextFile::Mode::CLOSED)
-        raise_runtime_error(FILE_NOT_OPEN, where);
+        raise_runtime_error(FILE_NOT_OPEN, file.open_failure, where);
     raise_on_error(close_file(file, true), where);
 }

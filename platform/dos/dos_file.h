@@ -24,9 +24,11 @@
 // A failing operation raises a run-time error with the exit report's number
 // (2 file not found, 3 path not found, 5 access denied, 100 read past end,
 // 101 write error, 104 not open for input, 105 not open for output, ...); the
-// try_ forms answer that number instead (0 for success). The error address
-// is the place of the operation's caller, so that every failing call in the
-// programs has an address of its own.
+// try_ forms answer that number instead (0 for success) and note the failure
+// (dos_errors.h). The error address is the place of the operation's caller,
+// so that every failing call in the programs has an address of its own. The
+// error carries the operation, the host path and the host's reason; a file
+// used after its open failed carries why the open failed.
 #pragma once
 
 #include <cstddef>
@@ -48,6 +50,8 @@ struct TextFile {
     Mode mode = Mode::CLOSED;
     int descriptor = -1;
     std::string name;
+    std::string host_path;      // the host file behind the name, for failure notes
+    std::string open_failure;   // why the last open failed, for a later use of the closed file
     std::string input;          // the block of the file being read
     std::size_t position = 0;   // next byte of that block
     std::uint64_t next_block = 0;  // file offset of the block after it
@@ -94,6 +98,7 @@ void text_close(TextFile& file, SourcePlace where = SourcePlace::current());
 // A file of fixed records (PCBOARD.SYS).
 struct RecordFile {
     int descriptor = -1;
+    std::string host_path;
     RecordFile() = default;
     RecordFile(const RecordFile&) = delete;
     RecordFile& operator=(const RecordFile&) = delete;

@@ -32,11 +32,11 @@ bool names_same_file(int descriptor, const std::string& path)
 }
 
 // Waits for the exclusive lock on the descriptor; 0 or the DOS error number.
-int wait_for_lock(int descriptor)
+int wait_for_lock(int descriptor, const std::string& path)
 {
     while (file_store_lock(descriptor) != 0)
         if (errno != EINTR)
-            return dos_error_number(errno, HostOperation::OPEN);
+            return note_file_failure(FileOperation::LOCKING, path, errno);
     return 0;
 }
 
@@ -56,8 +56,8 @@ int file_lock_try(FileLock& lock, std::string_view name)
     for (;;) {
         int descriptor = file_store_open(path, O_RDONLY);
         if (descriptor < 0)
-            return dos_error_number(errno, HostOperation::OPEN);
-        if (int error = wait_for_lock(descriptor); error != 0) {
+            return note_file_failure(FileOperation::LOCKING, path, errno);
+        if (int error = wait_for_lock(descriptor, path); error != 0) {
             file_store_close(descriptor);
             return error;
         }
@@ -87,8 +87,9 @@ int text_try_follow_replacement(TextFile& file)
         return 0;
     int descriptor = file_store_open(path, O_WRONLY | O_APPEND);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
+        return note_file_failure(FileOperation::APPENDING, path, errno);
     close_descriptor(file.descriptor);
     file.descriptor = descriptor;
+    file.host_path = path;
     return 0;
 }

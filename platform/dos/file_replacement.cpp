@@ -59,7 +59,7 @@ int replacement_try_open_path(ReplacementFile& file, const std::string& target)
     file.new_copy = target + "." + std::to_string(getpid()) + NEW_COPY_SUFFIX;
     int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
     if (descriptor < 0)
-        return dos_open_error_number(errno, target);
+        return note_file_failure(FileOperation::CREATING, target, errno);
     struct stat old_file;
     if (file_store_path_status(target, old_file) == 0)
         file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
@@ -76,25 +76,29 @@ int replacement_try_open(ReplacementFile& file, std::string_view name)
 // Adds data to the copy.
 int replacement_try_write(ReplacementFile& file, std::string_view data)
 {
-    return write_all(file.descriptor, data);
+    const int error = write_all(file.descriptor, data);
+    if (error != 0)
+        note_file_failure(FileOperation::WRITING, file.target, errno);
+    return error;
 }
 
 // Syncs the copy, closes it and renames it over the file.
 int replacement_try_commit(ReplacementFile& file)
 {
     if (file_store_sync(file.descriptor) != 0) {
-        int error = dos_error_number(errno, HostOperation::WRITE);
+        int error = note_file_failure(FileOperation::WRITING, file.target, errno);
         replacement_discard(file);
         return error;
     }
     int error = close_descriptor(file.descriptor);
     file.descriptor = -1;
     if (error != 0) {
+        note_file_failure(FileOperation::WRITING, file.target, errno);
         file_store_remove(file.new_copy);
         return error;
     }
     if (file_store_rename(file.new_copy, file.target) != 0) {
-        error = dos_error_number(errno, HostOperation::WRITE);
+        error = note_file_failure(FileOperation::REPLACING, file.target, errno);
         file_store_remove(file.new_copy);
     }
     return error;
@@ -104,7 +108,7 @@ int replacement_try_commit(ReplacementFile& file)
 int replacement_try_place(ReplacementFile& file, int& descriptor)
 {
     if (file_store_rename(file.new_copy, file.target) != 0) {
-        int error = dos_error_number(errno, HostOperation::OPEN);
+        int error = note_file_failure(FileOperation::PLACING, file.target, errno);
         replacement_discard(file);
         return error;
     }

@@ -24,6 +24,13 @@ void close_record_file(RecordFile& file)
     file.descriptor = -1;
 }
 
+// Why a record could not be read whole.
+std::string short_record_reason(std::size_t filled, std::size_t size)
+{
+    return "the file ends " + std::to_string(filled) + " bytes into a record of " +
+           std::to_string(size);
+}
+
 }  // namespace
 
 // Closes the file without raising.
@@ -36,10 +43,10 @@ RecordFile::~RecordFile()
 int record_try_open_read(RecordFile& file, std::string_view name)
 {
     close_record_file(file);
-    std::string path = resolve_dos_path(name);
-    int descriptor = file_store_open(path, O_RDONLY);
+    file.host_path = resolve_dos_path(name);
+    int descriptor = file_store_open(file.host_path, O_RDONLY);
     if (descriptor < 0)
-        return dos_open_error_number(errno, path);
+        return note_file_failure(FileOperation::OPENING, file.host_path, errno);
     file.descriptor = descriptor;
     return 0;
 }
@@ -53,11 +60,13 @@ void record_read(RecordFile& file, std::uint8_t* buffer, std::size_t size, Sourc
     while (filled < size) {
         ssize_t count = file_store_read(file.descriptor, buffer + filled, size - filled);
         if (count == 0)
-            raise_runtime_error(READ_PAST_END, where);
+            raise_file_error(note_file_failure(READ_PAST_END, FileOperation::READING, file.host_path,
+                                               short_record_reason(filled, size)),
+                             where);
         if (count > 0)
             filled += static_cast<std::size_t>(count);
         else if (errno != EINTR)
-            raise_runtime_error(dos_error_number(errno, HostOperation::READ), where);
+            raise_file_error(note_file_failure(FileOperation::READING, file.host_path, errno), where);
     }
 }
 
@@ -69,5 +78,5 @@ void record_close(RecordFile& file, SourcePlace where)
     int error = close_descriptor(file.descriptor);
     file.descriptor = -1;
     if (error != 0)
-        raise_runtime_error(error, where);
+        raise_file_error(note_file_failure(FileOperation::CLOSING, file.host_path, errno), where);
 }

@@ -28,6 +28,7 @@
 
 #include "platform/console/console.h"
 #include "platform/host/hang_up_signals.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ struct ProcessState {
     std::vector<ExitHandler> exit_handlers;
     int exit_code = 0;
     ErrorAddress error_address;
+    std::string error_detail;
     std::vector<std::string> parameters;
 };
 
@@ -75,10 +77,11 @@ std::string runtime_error_notice(int number, ErrorAddress address)
 }
 
 // Records how the run ends.
-void record_end(int code, ErrorAddress address)
+void record_end(int code, ErrorAddress address, std::string detail = {})
 {
     process.exit_code = code;
     process.error_address = address;
+    process.error_detail = std::move(detail);
 }
 
 // Runs step, turning the end it raises into the recorded exit code and
@@ -92,7 +95,7 @@ bool run_recording_end(Step&& step)
     } catch (const ProgramEnd& end) {
         record_end(end.code(), {});
     } catch (const RuntimeError& error) {
-        record_end(error.number(), error.address());
+        record_end(error.number(), error.address(), error.detail());
     } catch (const std::bad_alloc&) {
         record_end(HEAP_OVERFLOW_ERROR, address_of(SourcePlace::current()));
     }
@@ -116,8 +119,9 @@ void run_exit_handlers()
 }  // namespace
 
 // A run-time error with its number and where it happened.
-RuntimeError::RuntimeError(int number, ErrorAddress address)
-    : number_(number), address_(address), text_(runtime_error_notice(number, address))
+RuntimeError::RuntimeError(int number, ErrorAddress address, std::string detail)
+    : number_(number), address_(address), detail_(std::move(detail)),
+      text_(runtime_error_notice(number, address))
 {
 }
 
@@ -131,6 +135,12 @@ const char* RuntimeError::what() const noexcept
 void raise_runtime_error(int number, SourcePlace where)
 {
     throw RuntimeError(number, address_of(where));
+}
+
+// Raises a run-time error located at the caller, with its host detail.
+void raise_runtime_error(int number, std::string detail, SourcePlace where)
+{
+    throw RuntimeError(number, address_of(where), std::move(detail));
 }
 
 // Ends the run with an exit code.
@@ -159,10 +169,17 @@ ErrorAddress error_address()
     return process.error_address;
 }
 
+// What failed on the host, for the run-time error in progress.
+const std::string& error_detail()
+{
+    return process.error_detail;
+}
+
 // Marks the run-time error as reported.
 void clear_error_address()
 {
     process.error_address = {};
+    process.error_detail.clear();
 }
 
 // Sets the command line: the program name, then the parameters.
@@ -198,7 +215,11 @@ int run_program(int argc, char** argv, const std::function<void()>& main_flow)
     run_exit_handlers();
     if (process.error_address.is_set()) {
         std::string notice = runtime_error_notice(process.exit_code, process.error_address);
-        run_recording_end([&notice] { console_write_line(notice); });
+        run_recording_end([&notice] {
+            console_write_line(notice);
+            if (!process.error_detail.empty())
+                report_to_sysop(process.error_detail);
+        });
     }
     console_stop();
     hang_up_watch_run_over();

@@ -25,17 +25,21 @@ struct ErrorAddress {
     bool is_set() const { return segment != 0 || offset != 0; }
 };
 
-// A failing operation; carries the error number of the exit report's table.
+// A failing operation; carries the error number of the exit report's table
+// and, for the sysop, what failed on the host ("appending to /bbs/rux/
+// GRAFITI.ANS: No such file or directory"; empty when nothing more is known).
 class RuntimeError : public std::exception {
 public:
-    RuntimeError(int number, ErrorAddress address);
+    RuntimeError(int number, ErrorAddress address, std::string detail = {});
     int number() const { return number_; }
     ErrorAddress address() const { return address_; }
+    const std::string& detail() const { return detail_; }
     const char* what() const noexcept override;
 
 private:
     int number_;
     ErrorAddress address_;
+    std::string detail_;
     std::string text_;
 };
 
@@ -65,6 +69,9 @@ struct SourcePlace {
 // place in the source, never zero.
 [[noreturn]] void raise_runtime_error(
     int number, SourcePlace where = SourcePlace::current());
+// The same with what failed on the host.
+[[noreturn]] void raise_runtime_error(
+    int number, std::string detail, SourcePlace where = SourcePlace::current());
 
 // Ends the run with the exit code: the exit handlers run newest first, then the
 // process ends. Asked for while the handlers run, it ends the process at once:
@@ -75,9 +82,12 @@ struct SourcePlace {
 using ExitHandler = std::function<void()>;
 void install_exit_handler(ExitHandler handler);
 
-// The exit code and error address of the end in progress (for the exit report).
+// The exit code and error address of the end in progress (for the exit
+// report), and what failed on the host when a run-time error says so;
+// clearing the address marks the error reported and drops its detail.
 int exit_code();
 ErrorAddress error_address();
+const std::string& error_detail();
 void clear_error_address();
 
 // Command-line parameters, counted from 1 as DOS does (0 is the program
@@ -89,6 +99,8 @@ std::string param_str(int n);
 // Runs a program: takes the command line, starts the console, calls main_flow,
 // turns its end (a return counts as exit code 0) into the exit sequence, writes
 // the run-time error notice "Runtime error N at SSSS:OOOO." on the console when
-// an error address is still set after the handlers, stops the console and
+// an error address is still set after the handlers (with the error's detail
+// as a sysop's line, on standard error too when no terminal shows the
+// console), stops the console and
 // answers the exit code. The handler chain is empty again afterwards.
 int run_program(int argc, char** argv, const std::function<void()>& main_flow);

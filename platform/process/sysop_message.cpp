@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
+#include "platform/console/console.h"
+
 namespace {
 
 std::string program_name = "ruxslab";
@@ -38,6 +40,12 @@ void tell_sysop(std::string_view text)
     line += '\n';
     std::fwrite(line.data(), 1, line.size(), stderr);
     std::fflush(stderr);
+}
+
+// The line on the local screen, and on standard error when nobody sees it.
+void report_to_sysop(std::string_view text)
+{
+    console_report_line(program_name + ": " + std::string(text));
 }
 
 // The operation, the path and the host's reason.

@@ -14,6 +14,10 @@ const std::string& sysop_message_program();
 // Writes "PROGRAM: TEXT" and a newline to standard error in one write.
 void tell_sysop(std::string_view text);
 
+// The same line on the local screen, and on standard error whenever no
+// terminal shows that screen.
+void report_to_sysop(std::string_view text);
+
 // "OPERATION PATH: REASON", the reason being the host's text for the error
 // number (errno): "appending to /bbs/rux/GRAFITI.ANS: No such file or directory".
 std::string file_failure_text(std::string_view operation, std::string_view path, int host_error);

@@ -10,7 +10,8 @@
 
 namespace {
 
-constexpr std::size_t ERROR_ENTRY_LINES = 10;
+constexpr std::size_t ERROR_ENTRY_LINES = 11;
+constexpr std::string_view CALLER_NOTICE = "A file error ends this visit - please inform sysop";
 constexpr std::size_t FULL_WALL_LINES = 400;
 
 // The date line as the door writes it for the host's date today.
@@ -36,12 +37,25 @@ std::vector<std::string> dos_file_lines(const std::string& contents)
     return lines;
 }
 
+// The rows of a screen as one text, each row padded to the full width, so
+// that a line longer than the screen is found whole.
+std::string unwrapped(const std::vector<std::string>& rows)
+{
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + std::string(80 - std::min<std::size_t>(row.size(), 80), ' ');
+    return text;
+}
+
 struct WallFault {
     std::string_view name;
     void (*prepare)(const TemporaryDirectory& node);
     std::string_view shell_commands;  // run before the door, or empty
     int error_number;
     std::string_view error_line;
+    std::string_view operation;  // the sysop's line: operation, file and host's reason
+    std::string_view file;
+    std::string_view reason;
 };
 
 // A wall longer than the file size the door may write (see FullDisk).
@@ -56,7 +70,8 @@ std::string full_wall()
 const WallFault WALL_FAULTS[] = {
     {"MissingAnsiWall",
      [](const TemporaryDirectory& node) { std::filesystem::remove(node.file_path(ANSI_WALL)); },
-     "", 2, "DOS ERROR      :File not found"},
+     "", 2, "DOS ERROR      :File not found", "appending to", ANSI_WALL,
+     "No such file or directory"},
     // A directory in the wall's place denies access even to root, which a
     // read-only file would not.
     {"AsciiWallIsADirectory",
@@ -64,7 +79,7 @@ const WallFault WALL_FAULTS[] = {
          std::filesystem::remove(node.file_path(ASCII_WALL));
          std::filesystem::create_directory(node.file_path(ASCII_WALL));
      },
-     "", 5, "DOS ERROR      :File access denied"},
+     "", 5, "DOS ERROR      :File access denied", "appending to", ASCII_WALL, "Is a directory"},
     // A full disk stands in as a file size limit that the wall has already
     // passed: appending fails with EFBIG as a full disk fails with ENOSPC
     // (the door treats both as a disk write error), for this process alone
@@ -73,7 +88,8 @@ const WallFault WALL_FAULTS[] = {
     // or 1024 bytes, by shell) leaves room for ERROR.LOG.
     {"FullDisk",
      [](const TemporaryDirectory& node) { write_file(node.file_path(ASCII_WALL), full_wall()); },
-     "trap '' XFSZ; ulimit -f 4", 101, "I/O ERROR      :Disk write error"},
+     "trap '' XFSZ; ulimit -f 4", 101, "I/O ERROR      :Disk write error", "writing to",
+     ASCII_WALL, "File too large"},
 };
 
 class WallNotWritable : public DoorNode, public ::testing::WithParamInterface<WallFault> {};
@@ -101,6 +117,13 @@ TEST_P(WallNotWritable, EndsThroughTheRunTimeErrorWithItsLogEntry)
         << sysop->screen_text();
     EXPECT_EQ(sysop->screen_text().find("Runtime error "), std::string::npos)
         << sysop->screen_text();
+    const std::string sysop_line =
+        "ruxslab: " + std::string(fault.operation) + " " +
+        std::filesystem::canonical(node.path()).string() + "/" + std::string(fault.file) + ": " +
+        std::string(fault.reason);
+    EXPECT_NE(unwrapped(sysop->screen_lines()).find(sysop_line), std::string::npos)
+        << sysop->screen_text();
+    EXPECT_TRUE(caller.wait_for_text(CALLER_NOTICE)) << caller.screen_text();
 
     std::vector<std::string> entry = dos_file_lines(node_file("ERROR.LOG"));
     ASSERT_EQ(entry.size(), ERROR_ENTRY_LINES) << node_file("ERROR.LOG");
@@ -114,7 +137,8 @@ TEST_P(WallNotWritable, EndsThroughTheRunTimeErrorWithItsLogEntry)
     EXPECT_TRUE(std::regex_match(entry[7], std::regex("  Segment: [0-9A-F]{4}"))) << entry[7];
     EXPECT_TRUE(std::regex_match(entry[8], std::regex("  Offset:  [0-9A-F]{4}"))) << entry[8];
     EXPECT_FALSE(entry[7].ends_with("0000") && entry[8].ends_with("0000"));  // an address is set
-    EXPECT_EQ(entry[9], std::string(48, '-'));
+    EXPECT_EQ(entry[9], sysop_line);
+    EXPECT_EQ(entry[10], std::string(48, '-'));
 
     if (!ansi_wall.empty()) {
         EXPECT_EQ(node_file(ANSI_WALL), ansi_wall);

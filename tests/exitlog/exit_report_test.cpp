@@ -55,6 +55,16 @@ protected:
         return rows;
     }
 
+    // The rows from the first given on as one text: a long line wraps.
+    static std::string joined_from(const std::vector<std::string>& rows, std::size_t first)
+    {
+        std::string text;
+        for (std::size_t row = first; row < rows.size(); ++row)
+            text += rows[row] + std::string(SCREEN_COLUMNS - rows[row].size(), ' ');
+        text.erase(text.find_last_not_of(' ') + 1);
+        return text;
+    }
+
     DoorState saved_door = door;
     TemporaryDirectory directory;
     FakeHost host;
@@ -124,8 +134,50 @@ TEST_F(ExitReport, LogThatCannotBeOpenedEndsWithError105AndWritesNothing)
     EXPECT_EQ(run([] { end_program(255); }), 105);
     EXPECT_TRUE(std::filesystem::is_empty("ERROR.LOG"));
     std::vector<std::string> rows = screen();
-    ASSERT_EQ(rows.size(), 1u);
+    ASSERT_GE(rows.size(), 2u);
     EXPECT_TRUE(rows[0].starts_with("Runtime error 105 at ")) << rows[0];
+    EXPECT_EQ(joined_from(rows, 1), "ruxslab: appending to " +
+                                        std::filesystem::current_path().string() +
+                                        "/ERROR.LOG: Is a directory");
+}
+
+TEST_F(ExitReport, FailingFileOperationNamesTheFileOnTheScreenInTheLogAndOnStandardError)
+{
+    std::filesystem::create_directory("walls");
+    const std::string here = std::filesystem::current_path().string();
+    struct Case {
+        const char* name;
+        int code;
+        std::string line;
+    };
+    const std::vector<Case> cases = {
+        {"GRAFITI.ANS", 2, "ruxslab: appending to " + here + "/GRAFITI.ANS: No such file or directory"},
+        {"NOWHERE/GRAFITI.ANS", 3,
+         "ruxslab: appending to " + here + "/NOWHERE/GRAFITI.ANS: No such file or directory"},
+        {"walls", 5, "ruxslab: appending to " + here + "/walls: Is a directory"},
+    };
+    for (const Case& failing : cases) {
+        std::filesystem::remove("ERROR.LOG");
+        ErrorAddress address;
+        testing::internal::CaptureStderr();
+        const int code = run([&] {
+            install_exit_handler([&] { address = error_address(); });
+            TextFile wall;
+            text_open_append(wall, failing.name);
+        });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failing.line + "\n");
+        EXPECT_EQ(code, failing.code) << failing.name;
+        const std::vector<std::string> rows = screen();
+        ASSERT_GE(rows.size(), 8u) << failing.name;
+        EXPECT_EQ(rows[4], "Address of error:");
+        EXPECT_EQ(rows[6], "  Offset:  " + hex_word(address.offset));
+        EXPECT_EQ(joined_from(rows, 7), failing.line);
+        std::string expected_log = ENTRY_START;
+        for (std::size_t row = 0; row < 7; ++row)
+            expected_log += rows[row] + "\r\n";
+        expected_log += failing.line + "\r\n" + HYPHENS + "\r\n";
+        EXPECT_EQ(read_file("ERROR.LOG"), expected_log) << failing.name;
+    }
 }
 
 class ExitTexts : public testing::Test {
