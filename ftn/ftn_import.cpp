@@ -8,7 +8,9 @@
 // password must match FTNPASSWORD when one is set, since the tosser writes
 // it into packets for the wall. Imported text is longer than a door line
 // only rarely; it is cut into further lines, each keeping its colour. Every
-// line starts with its colour, light grey when the message gives none.
+// line starts with its colour, light grey when the message gives none. The
+// author and board, when asked for, follow a message's last line only: the
+// other walls show a message's lines as one.
 #include "ftn/ftn_import.h"
 
 #include <filesystem>
@@ -33,6 +35,7 @@ constexpr std::uint64_t FNV_OFFSET = 0xcbf29ce484222325ULL;
 constexpr std::uint64_t FNV_PRIME = 0x100000001b3ULL;
 constexpr char ESCAPE = '\x1b';
 constexpr std::string_view UNCOLOURED_LINE_CODE = "`7";  // light grey, as every IBOL wall shows such a line
+constexpr std::string_view BYLINE_CODE = "`8";           // dark grey: the author and board stay in the background
 
 // What became of one file of the outbound.
 enum class FileResult { READ, BAD, NOT_HANDLED };
@@ -95,6 +98,21 @@ std::string contents_msgid(const IbolMessage& message)
 std::string plain_name(std::string_view text)
 {
     return std::string(trimmed(strip_colour_codes(pipe_text_to_door_line(text))));
+}
+
+// The author and board after a message's last wall line (on a line of its
+// own when the line has no room for them).
+void add_byline(MessageLines& lines, const std::string& sender)
+{
+    const std::string byline = split_door_line(std::string(BYLINE_CODE) + " - " + sender, DOOR_LINE_LIMIT).front();
+    const std::string plain = strip_colour_codes(byline);
+    if (lines.ascii.back().size() + plain.size() <= DOOR_LINE_LIMIT) {
+        lines.ansi.back() += ansi_wall_line(byline);
+        lines.ascii.back() += plain;
+    } else {
+        lines.ansi.push_back(ansi_wall_line(byline));
+        lines.ascii.push_back(plain);
+    }
 }
 
 // Whether the message was written by the wall itself.
@@ -334,6 +352,9 @@ std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const
     }
     if (lines.ascii.empty()) {
         return std::nullopt;
+    }
+    if (settings.show_author) {
+        add_byline(lines, sender);
     }
     if (left_out != 0) {
         imported.notice = "message " + without_control_characters(lines.msgid) + " from " + sender +

@@ -26,7 +26,7 @@ struct FtnKey {
     bool required;
 };
 
-constexpr std::array<FtnKey, 8> FTN_KEYS = {{
+constexpr std::array<FtnKey, 9> FTN_KEYS = {{
     {"FTNAREA", true},
     {"FTNADDRESS", true},
     {"FTNUPLINK", true},
@@ -35,6 +35,7 @@ constexpr std::array<FtnKey, 8> FTN_KEYS = {{
     {"FTNOUTBOUND", true},
     {"FTNSOURCE", true},
     {"FTNAUTHOR", false},
+    {"FTNSHOWAUTHOR", false},
 }};
 
 // The value of the key's last line, or none.
@@ -87,6 +88,11 @@ std::string read_settings(const std::vector<FtnSettingLine>& lines, FtnSettings&
     settings.outbound = *last_value(lines, "FTNOUTBOUND");
     settings.source = *last_value(lines, "FTNSOURCE");
     settings.author = last_value(lines, "FTNAUTHOR").value_or("");
+    const std::string show_author = upper_ascii(last_value(lines, "FTNSHOWAUTHOR").value_or("OFF"));
+    if (show_author != "ON" && show_author != "OFF") {
+        return "FTNSHOWAUTHOR is not ON or OFF";
+    }
+    settings.show_author = show_author == "ON";
     return {};
 }
 

@@ -19,6 +19,7 @@ struct FtnSettings {
     std::string outbound;        // FTNOUTBOUND, where the wall's mail waits
     std::string source;          // FTNSOURCE, the board's name
     std::string author;          // FTNAUTHOR, empty for the caller's name
+    bool show_author = false;    // FTNSHOWAUTHOR ON: author and board after imported lines
 };
 
 // The door's settings, read with its control file.
@@ -40,8 +41,8 @@ struct FtnSettingsReading {
 
 // The settings of the FTN lines of a control file (the later of two lines
 // with one key wins). Without FTNAREA the feature is off and nothing else
-// is looked at; with it, every key but FTNPASSWORD and FTNAUTHOR must be
-// there and well formed.
+// is looked at; with it, every key but FTNPASSWORD, FTNAUTHOR and
+// FTNSHOWAUTHOR must be there, and each one given well formed.
 FtnSettingsReading check_ftn_settings(const std::vector<FtnSettingLine>& lines);
 
 // The FTN lines of a control file on disk (comments, blank lines and other

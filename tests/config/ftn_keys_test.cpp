@@ -3,6 +3,8 @@
 // only the feature off, with a message on the screen and standard error.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "config/configuration.h"
 #include "ftn/ftn_settings.h"
 #include "tests/config/config_fixture.h"
@@ -18,6 +20,7 @@ const std::vector<std::string> FULL_KEYS = {
     "FTNOUTBOUND /var/spool/ftn/out",
     "FTNSOURCE  The Dark Side BBS ",
     "FTNAUTHOR The Wall",
+    "FTNSHOWAUTHOR on",
 };
 
 class FtnKeys : public ConfigTest {
@@ -46,8 +49,20 @@ TEST_F(FtnKeys, EveryKeyRead)
     EXPECT_EQ(ftn_settings.outbound, "/var/spool/ftn/out");
     EXPECT_EQ(ftn_settings.source, "The Dark Side BBS");
     EXPECT_EQ(ftn_settings.author, "The Wall");
+    EXPECT_TRUE(ftn_settings.show_author);
     EXPECT_EQ(door.bbs_name, "Board");
     EXPECT_EQ(screen_text().find("ERROR"), std::string::npos);
+
+    // The optional keys left out.
+    std::vector<std::string> required;
+    std::ranges::copy_if(FULL_KEYS, std::back_inserter(required), [](const std::string& line) {
+        return !line.starts_with("FTNPASSWORD") && !line.starts_with("FTNAUTHOR") && !line.starts_with("FTNSHOW");
+    });
+    EXPECT_EQ(read_with(required), "");
+    EXPECT_TRUE(ftn_settings.enabled);
+    EXPECT_EQ(ftn_settings.password, "");
+    EXPECT_EQ(ftn_settings.author, "");
+    EXPECT_FALSE(ftn_settings.show_author);
 }
 
 TEST_F(FtnKeys, WithoutFtnareaTheFeatureIsOffAndNothingIsSaid)
@@ -76,6 +91,7 @@ TEST_F(FtnKeys, AMissingOrMalformedKeyTurnsOnlyTheFeatureOff)
         {"FTNUPLINK", "FTNUPLINK 21:1/100.2", "FTNUPLINK is a point"},
         {"FTNPASSWORD", "FTNPASSWORD NINECHARS", "FTNPASSWORD is longer than 8"},
         {"FTNAREA", "FTNAREA FSX DAT", "FTNAREA is not one area tag"},
+        {"FTNSHOWAUTHOR", "FTNSHOWAUTHOR yes", "FTNSHOWAUTHOR is not ON or OFF"},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.message);

@@ -340,10 +340,7 @@ protected:
         for (std::string_view file : {LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE, ASCII_LAST_LINE}) {
             write_file(node.file_path(std::string(file)), "");
         }
-        write_file(node.file_path("RUX.CTL"),
-                   dos_lines({"FTNAREA FSX_DAT", "FTNADDRESS 21:1/101.1", "FTNUPLINK 21:1/101",
-                              "FTNTOSS " + node.file_path("toss"), "FTNOUTBOUND " + node.file_path("outbound"),
-                              "FTNSOURCE Board B"}));
+        write_control_file({});
         std::string flow;
         for (int packet = 0; packet < PACKETS; ++packet) {
             const std::string path = node.file_path("outbound/" + std::to_string(packet) + ".pkt");
@@ -351,6 +348,19 @@ protected:
             flow += "^" + path + "\n";
         }
         write_file(node.file_path("outbound/00010065.pnt/00000001.flo"), flow);
+    }
+
+    // The node's RUX.CTL with the FTN keys and the extra lines.
+    void write_control_file(const std::vector<std::string>& extra_lines)
+    {
+        std::vector<std::string> lines = {"FTNAREA FSX_DAT",
+                                          "FTNADDRESS 21:1/101.1",
+                                          "FTNUPLINK 21:1/101",
+                                          "FTNTOSS " + node.file_path("toss"),
+                                          "FTNOUTBOUND " + node.file_path("outbound"),
+                                          "FTNSOURCE Board B"};
+        lines.insert(lines.end(), extra_lines.begin(), extra_lines.end());
+        write_file(node.file_path("RUX.CTL"), dos_lines(std::vector<std::string_view>(lines.begin(), lines.end())));
     }
 
     // A packet of IBOL messages from 21:1/100.1, one line each.
@@ -412,6 +422,23 @@ TEST_F(WaitingLines, KillsAtAnyPointLoseNothingAndAddNothingTwice)
     EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
     expect_every_line_once();
     EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
+}
+
+TEST_F(WaitingLines, AuthorAndBoardShownOnTheWallsAndThePageWhenTheNodeAsks)
+{
+    write_control_file({"FTNSHOWAUTHOR ON"});
+    EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0)
+        << read_file(node.file_path("log"));
+    EXPECT_TRUE(read_file(node.file_path(std::string(ASCII_WALL))).ends_with("\r\nline 999 - Somebody (Board A)\r\n"));
+    EXPECT_TRUE(read_file(node.file_path(std::string(ANSI_WALL)))
+                    .ends_with("\r\n\x1b[1;31mline 999\x1b[1;30m - Somebody (Board A)\r\n"));
+    EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "html", "--output", node.file_path("wall.html")},
+                          node.file_path("log")),
+              0)
+        << read_file(node.file_path("log"));
+    EXPECT_NE(read_file(node.file_path("wall.html"))
+                  .find("<span class=\"f12\">line 999</span><span class=\"f8\"> - Somebody (Board A)</span>"),
+              std::string::npos);
 }
 
 TEST_F(WaitingLines, ImportAndRemoveShareTheWallLock)

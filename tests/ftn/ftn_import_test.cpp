@@ -159,6 +159,26 @@ TEST_F(FtnImport, AtMostTwentyLinesAreTakenFromOneMessageAndTheSysopIsTold)
                       "10000 lines taken\n");
 }
 
+TEST_F(FtnImport, AuthorAndBoardFollowAMessagesLastLineWhenAsked)
+{
+    settings.show_author = true;
+    RemoteLine two_lines = line_with("21:1/100.1 00000001", "|12first\rOneliner: second");
+    two_lines.author = "JOEY ";
+    const RemoteLine full_line = line_with("21:1/100.1 00000002", "|14" + std::string(250, 'x'));
+    write_file(outbound_path("a.pkt"), remote_packet({two_lines, full_line}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.ANS"), std::string(OLD_ANSI) +
+                                    "\x1b[1;31mfirst\r\n"
+                                    "\x1b[0;37msecond\x1b[1;30m - JOEY (Board a)\r\n"
+                                    "\x1b[1;33m" + std::string(250, 'x') + "\r\n"
+                                    "\x1b[1;30m - Somebody (Board a)\r\n");
+    EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "first\r\nsecond - JOEY (Board a)\r\n" +
+                                    std::string(250, 'x') + "\r\n - Somebody (Board a)\r\n");
+    EXPECT_EQ(wall("WALL.LOG"), std::string(OLD_LOG) + "JOEY (Board a) : first\r\nJOEY (Board a) : second\r\n" +
+                                    "Somebody (Board a) : " + std::string(250, 'x') + "\r\n");
+}
+
 TEST_F(FtnImport, TextLongerThanADoorLineIsCutKeepingItsColour)
 {
     const std::string text(300, 'x');
