@@ -27,6 +27,7 @@
 #include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
+#include "ftn/ftn_settings.h"
 #include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
 
@@ -446,4 +447,26 @@ void read_configuration(std::string_view control_file_name)
     if (command_line.utf8_choice) {
         door.utf8_choice = *command_line.utf8_choice;
     }
+}
+
+// The key table's keys and the FTN keys.
+std::vector<std::string_view> control_file_keys()
+{
+    std::vector<std::string_view> keys;
+    for (const ControlKey& entry : CONTROL_KEYS) {
+        keys.push_back(entry.key);
+    }
+    const std::vector<std::string_view> ftn = ftn_keys();
+    keys.insert(keys.end(), ftn.begin(), ftn.end());
+    return keys;
+}
+
+// The switch table's letters.
+std::string command_switch_letters()
+{
+    std::string letters;
+    for (const CommandSwitch& entry : COMMAND_SWITCHES) {
+        letters += entry.letter;
+    }
+    return letters;
 }

@@ -104,6 +104,16 @@ bool is_ftn_key(std::string_view key)
                        [key](const FtnKey& entry) { return entry.key == key; });
 }
 
+// The table's keys.
+std::vector<std::string_view> ftn_keys()
+{
+    std::vector<std::string_view> keys;
+    for (const FtnKey& entry : FTN_KEYS) {
+        keys.push_back(entry.key);
+    }
+    return keys;
+}
+
 // The settings, or the first fault found.
 FtnSettingsReading check_ftn_settings(const std::vector<FtnSettingLine>& lines)
 {

@@ -34,6 +34,9 @@ struct FtnSettingLine {
 // Whether the key (upper case) is one of the FTN keys.
 bool is_ftn_key(std::string_view key);
 
+// The FTN keys, in the order of their table.
+std::vector<std::string_view> ftn_keys();
+
 struct FtnSettingsReading {
     FtnSettings settings;  // enabled only when error is empty and FTNAREA is there
     std::string error;     // what is missing or malformed
