@@ -7,6 +7,12 @@
 // - Colours are classes, "f0".."f15" for the foreground and "b0".."b7" for
 //   the background (b0, the page's own black, is left out), "k" for blink;
 //   the glyphs are the Unicode characters of code page 437.
+// - A row is exactly one line of the font's size high and each run's
+//   background exactly its row: a column of full blocks or double lines
+//   touches the rows above and below without a gap, and a coloured
+//   background never reaches into its neighbours, as on the PC screen. A
+//   font's glyph box is taller than its size, so only inline-block runs of
+//   that height keep their backgrounds to their rows.
 // - Blink turns the text (not its background) transparent half the time, as
 //   the PC's blink hides the glyph and keeps the cell's colour; the text
 //   stays in the page for copying and searching.
@@ -27,8 +33,9 @@ std::string style_sheet()
 {
     std::string style =
         "body{background:#000;margin:1em}\n"
-        "pre.wall{font-family:monospace;font-size:16px;line-height:1.2;color:#aaaaaa;"
+        "pre.wall{font-family:monospace;font-size:16px;line-height:1;color:#aaaaaa;"
         "background:#000;margin:0;white-space:pre}\n"
+        "pre.wall span{display:inline-block;height:1em;vertical-align:top}\n"
         ".k{animation:blink 1s step-end infinite}\n"
         "@keyframes blink{50%{color:transparent}}\n";
     for (std::size_t colour = 0; colour < PC_WEB_COLOURS.size(); ++colour)

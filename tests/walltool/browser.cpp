@@ -4,15 +4,18 @@
 // browser) and getComputedStyle of each span, and leaves them percent-
 // encoded in a <div>, so the dumped page carries them without any escaping
 // of its own. Chromium runs with an empty profile and its temporary files in
-// the scratch directory, fetches nothing and leaves nothing behind. Its
+// the scratch directory, fetches nothing and leaves nothing behind. A
+// screenshot is read with libpng. Its
 // temporary files alone go to a short directory of its own under /tmp,
 // removed after the run: chromium puts a socket there, and a socket's path
 // under a deep checkout's scratch directory is longer than a socket may have.
 #include "tests/walltool/browser.h"
 
 #include <gtest/gtest.h>
+#include <png.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -86,7 +89,65 @@ std::vector<std::string> split(const std::string& text, char separator)
     return parts;
 }
 
+// Runs headless chromium with the words given (the page and what to do with
+// it), its profile in the scratch directory.
+void run_chromium(const std::string& words, const std::string& scratch_directory)
+{
+    const ShortTemporaryDirectory socket_directory;
+    EXPECT_FALSE(socket_directory.path().empty()) << "no directory for chromium under /tmp";
+    const std::string command =
+        "TMPDIR='" + socket_directory.path() + "' HOME='" + scratch_directory +
+        "' chromium --headless --disable-gpu --disable-quic --no-first-run"
+        " --disable-background-networking --disable-component-update --disable-sync" +
+        std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir='" +
+        scratch_directory + "/profile' " + words + " 2>'" + scratch_directory + "/chromium.log'";
+    EXPECT_EQ(std::system(command.c_str()), 0)
+        << "chromium failed (scripts/install-dependencies installs it):\n"
+        << read_file(scratch_directory + "/chromium.log");
+}
+
+// The PNG file's pixels as RGB, through libpng.
+Screenshot read_png(const std::string& path)
+{
+    Screenshot shot;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (png_image_begin_read_from_file(&image, path.c_str()) == 0) {
+        ADD_FAILURE() << "no PNG in " << path << ": " << image.message;
+        return shot;
+    }
+    image.format = PNG_FORMAT_RGB;
+    shot.pixels.resize(PNG_IMAGE_SIZE(image));
+    if (png_image_finish_read(&image, nullptr, shot.pixels.data(), 0, nullptr) == 0) {
+        ADD_FAILURE() << "unreadable PNG " << path << ": " << image.message;
+        shot.pixels.clear();
+        return shot;
+    }
+    shot.width = static_cast<int>(image.width);
+    shot.height = static_cast<int>(image.height);
+    return shot;
+}
+
 }  // namespace
+
+// The largest of red, green and blue.
+int Screenshot::brightness(int x, int y) const
+{
+    const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+    return std::max({pixels[at], pixels[at + 1], pixels[at + 2]});
+}
+
+// Runs chromium for a screenshot of the page and reads it.
+Screenshot screenshot_in_browser(const std::string& page_path, const std::string& scratch_directory,
+                                 int width, int height)
+{
+    const std::string shot = scratch_directory + "/screenshot.png";
+    run_chromium("--hide-scrollbars --window-size=" + std::to_string(width) + "," +
+                     std::to_string(height) + " --screenshot='" + shot + "' 'file://" +
+                     page_path + "'",
+                 scratch_directory);
+    return read_png(shot);
+}
 
 // Runs chromium on the probed copy and reads the probe's result.
 BrowserView open_in_browser(const std::string& page_path, const std::string& scratch_directory)
@@ -98,18 +159,7 @@ BrowserView open_in_browser(const std::string& page_path, const std::string& scr
     const std::string probed = scratch_directory + "/probed.html";
     const std::string dumped = scratch_directory + "/dumped.html";
     write_file(probed, page);
-    const ShortTemporaryDirectory socket_directory;
-    EXPECT_FALSE(socket_directory.path().empty()) << "no directory for chromium under /tmp";
-    const std::string command =
-        "TMPDIR='" + socket_directory.path() + "' HOME='" + scratch_directory +
-        "' chromium --headless --disable-gpu --disable-quic --no-first-run"
-        " --disable-background-networking --disable-component-update --disable-sync" +
-        std::string(geteuid() == 0 ? " --no-sandbox" : "") + " --user-data-dir='" +
-        scratch_directory + "/profile' --dump-dom 'file://" + probed + "' >'" + dumped +
-        "' 2>'" + scratch_directory + "/chromium.log'";
-    EXPECT_EQ(std::system(command.c_str()), 0)
-        << "chromium failed (scripts/install-dependencies installs it):\n"
-        << read_file(scratch_directory + "/chromium.log");
+    run_chromium("--dump-dom 'file://" + probed + "' >'" + dumped + "'", scratch_directory);
 
     BrowserView view;
     const std::string dom = read_file(dumped);
