@@ -8,7 +8,10 @@
 //   adding to the same wall at once never interleave inside a line.
 // - Each stored line takes the wall files' lock (on the ANSI wall) for its
 //   five writes only, and follows a wall that the wall tool moved a new copy
-//   of into place meanwhile, so no line is lost to a sysop's removal.
+//   of into place meanwhile, so no line is lost to a sysop's removal. The
+//   log's name is looked up for each line too: a log that a rotation moved
+//   aside is followed to its new file at once; until that is there, the
+//   line goes to the old file, never lost.
 // - After a dialogue that added a line, the HTMLWALL page is renewed from
 //   the ANSI wall; a page that cannot be written is a failing file
 //   operation like any other (the lines are stored before it).
@@ -129,6 +132,8 @@ void store_line(WallWriters& files, const std::string& line)
     raise_on_dos_error(file_lock_try(lock, wall_paths.ansi_wall));
     raise_on_dos_error(text_try_follow_replacement(files.ansi_wall));
     raise_on_dos_error(text_try_follow_replacement(files.ascii_wall));
+    raise_on_dos_error(
+        text_try_follow_replacement(files.log_file, MissingName::KEEP_OPEN_FILE));
     const std::string plain = strip_codes(line);
     text_write_line(files.ascii_wall, plain);
     write_coded_file_line(files.ansi_wall, line);

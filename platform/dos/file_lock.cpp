@@ -78,7 +78,7 @@ void file_unlock(FileLock& lock)
 }
 
 // Opens the name again for appending when it names another file now.
-int text_try_follow_replacement(TextFile& file)
+int text_try_follow_replacement(TextFile& file, MissingName missing)
 {
     if (file.mode != TextFile::Mode::OUTPUT)
         return 0;
@@ -86,6 +86,8 @@ int text_try_follow_replacement(TextFile& file)
     if (names_same_file(file.descriptor, path))
         return 0;
     int descriptor = file_store_open(path, O_WRONLY | O_APPEND);
+    if (descriptor < 0 && errno == ENOENT && missing == MissingName::KEEP_OPEN_FILE)
+        return 0;
     if (descriptor < 0)
         return note_file_failure(FileOperation::APPENDING, path, errno);
     close_descriptor(file.descriptor);

@@ -25,7 +25,14 @@ struct FileLock {
 int file_lock_try(FileLock& lock, std::string_view name);
 void file_unlock(FileLock& lock);
 
+// What following a name does when the name names no file at all.
+enum class MissingName {
+    ERROR,           // the open's DOS error number
+    KEEP_OPEN_FILE,  // the file stays open (a log renamed aside by a rotation
+                     // whose new file is not there yet)
+};
+
 // A file open for output whose name now names another file (a rewrite moved
-// its new copy into place) is opened again there for appending; 0 or the DOS
-// error number. Call it with the lock held.
-int text_try_follow_replacement(TextFile& file);
+// its new copy into place, a rotation a new log) is opened again there for
+// appending; 0 or the DOS error number. Call it with the lock held.
+int text_try_follow_replacement(TextFile& file, MissingName missing = MissingName::ERROR);

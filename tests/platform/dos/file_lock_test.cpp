@@ -140,3 +140,22 @@ TEST(FileReplacement, DirectoryThatIsNotThereIsAnError)
 }
 
 }  // namespace
+
+TEST(FileLock, ALogRenamedAsideIsKeptUntilItsNewFileIsThere)
+{
+    TemporaryDirectory directory;
+    write_file("log", "");
+    TextFile log;
+    text_open_append(log, "LOG");
+    text_write_line(log, "before");
+    std::filesystem::rename("log", "log.1");
+    EXPECT_EQ(text_try_follow_replacement(log), 2) << "a missing name is an error by default";
+    ASSERT_EQ(text_try_follow_replacement(log, MissingName::KEEP_OPEN_FILE), 0);
+    text_write_line(log, "while renamed");
+    write_file("log", "");
+    ASSERT_EQ(text_try_follow_replacement(log, MissingName::KEEP_OPEN_FILE), 0);
+    text_write_line(log, "after");
+    text_close(log);
+    EXPECT_EQ(read_file("log.1"), "before\r\nwhile renamed\r\n");
+    EXPECT_EQ(read_file("log"), "after\r\n");
+}
