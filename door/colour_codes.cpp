@@ -6,7 +6,7 @@
 // line of an ANSI wall shows right wherever a reader starts.
 #include "door/colour_codes.h"
 
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "platform/dos/dos_file.h"

@@ -33,7 +33,7 @@
 #include "platform/dos/dos_file.h"
 #include "platform/dos/file_lock.h"
 #include "platform/process/process.h"
-#include "walltool/html_writer.h"
+#include "wall/html_writer.h"
 
 WallPaths wall_paths;
 

@@ -17,7 +17,7 @@
 #include <fstream>
 #include <sstream>
 
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 #include "ftn/bundle.h"
 #include "ftn/echomail_text.h"
 #include "ftn/flow_files.h"

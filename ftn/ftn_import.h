@@ -9,7 +9,7 @@
 #include "ftn/ftn_export.h"
 #include "ftn/ftn_settings.h"
 #include "ftn/packet.h"
-#include "ftn/wall_append.h"
+#include "wall/wall_append.h"
 
 // What one message adds: its lines, and a notice for the sysop when some
 // were left out (empty when none were).

@@ -8,7 +8,7 @@
 // no escape for it.
 #include "ftn/pipe_codes.h"
 
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 

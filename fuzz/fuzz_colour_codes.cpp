@@ -1,5 +1,5 @@
 // Fuzzes the colour-code walk: to the screen, into an ANSI file, stripped.
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 #include "door/colour_codes.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/dos_file.h"

@@ -4,10 +4,10 @@
 #include <string>
 
 #include "fuzz/fuzz_support.h"
-#include "walltool/html_writer.h"
+#include "wall/html_writer.h"
 #include "walltool/json_writer.h"
-#include "walltool/last_rows.h"
-#include "walltool/wall_reader.h"
+#include "wall/last_rows.h"
+#include "wall/wall_reader.h"
 
 namespace {
 

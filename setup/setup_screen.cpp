@@ -10,7 +10,7 @@
 //   the next Y/N question.
 #include "setup/setup_screen.h"
 
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 #include "platform/console/console.h"
 #include "platform/console/window_kit.h"
 

@@ -10,7 +10,7 @@
 
 #include <array>
 
-#include "walltool/glyph_text.h"
+#include "wall/glyph_text.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <string>
 
-#include "walltool/wall_reader.h"
+#include "wall/wall_reader.h"
 
 // Appends one row's object, without a separator or line end:
 // {"line":N,"text":"...","spans":[{"text":"...","fore":F,"back":B,

@@ -8,7 +8,7 @@
 //   for a terminal in a UTF-8 locale (row_characters.h).
 #include "walltool/last_lines_command.h"
 
-#include "walltool/last_rows.h"
+#include "wall/last_rows.h"
 #include "walltool/tool_support.h"
 
 namespace {

@@ -20,10 +20,10 @@
 #include <optional>
 
 #include "exitlog/exit_report.h"
-#include "walltool/last_rows.h"
-#include "walltool/line_stream.h"
-#include "walltool/numbered_lines.h"
-#include "walltool/row_characters.h"
+#include "wall/last_rows.h"
+#include "wall/line_stream.h"
+#include "wall/numbered_lines.h"
+#include "wall/row_characters.h"
 #include "walltool/tool_support.h"
 
 namespace {

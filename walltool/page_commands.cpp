@@ -5,9 +5,9 @@
 // --last), so a wall of any size gives output of a bounded size.
 #include "walltool/page_commands.h"
 
-#include "walltool/html_writer.h"
+#include "wall/html_writer.h"
 #include "walltool/json_writer.h"
-#include "walltool/last_rows.h"
+#include "wall/last_rows.h"
 #include "walltool/tool_support.h"
 
 namespace {

@@ -1,6 +1,6 @@
 // Tests of the colour-code table and its walk: the fifteen codes, the pieces
 // and codes handed over in order, the remainder, and the stripped text.
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 
 #include <gtest/gtest.h>
 
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "platform/dos/dos_file.h"

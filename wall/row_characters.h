@@ -3,7 +3,7 @@
 // as today's terminals and shells show text.
 #pragma once
 
-#include "walltool/glyph_text.h"
+#include "wall/glyph_text.h"
 #include "walltool/tool_support.h"
 
 enum class RowCharacters { CODE_PAGE_437, UTF8 };

@@ -7,7 +7,7 @@
 // - The default looks at the locale as the C library reads it (LC_ALL,
 //   LC_CTYPE, LANG), and only for standard output on a terminal: a file or
 //   a pipe gets the wall's own bytes unless --utf8 asks otherwise.
-#include "walltool/row_characters.h"
+#include "wall/row_characters.h"
 
 #include <langinfo.h>
 #include <unistd.h>

@@ -5,7 +5,7 @@
 // last) is dropped together with the character after it, exactly as the plain
 // copies drop it, so the coloured and the plain forms of a line always show
 // the same characters.
-#include "door/colour_code_table.h"
+#include "wall/colour_code_table.h"
 
 #include <algorithm>
 

@@ -8,11 +8,11 @@
 // - Control bytes, which the local screen draws as glyphs, are written as
 //   blanks in code page 437: in a file a BBS sends on, they would act
 //   instead of showing (row_characters.cpp).
-#include "walltool/last_rows.h"
+#include "wall/last_rows.h"
 
 #include <array>
 
-#include "walltool/glyph_text.h"
+#include "wall/glyph_text.h"
 #include "walltool/tool_support.h"
 
 namespace {

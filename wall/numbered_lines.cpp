@@ -3,9 +3,9 @@
 // Deliberate choice: a piece of a line longer than the stream's longest
 // line is no line of its own and takes no number, so "list" and "remove"
 // count the same lines.
-#include "walltool/numbered_lines.h"
+#include "wall/numbered_lines.h"
 
-#include "walltool/line_stream.h"
+#include "wall/line_stream.h"
 
 // Walks the wall's whole lines in order.
 void for_each_numbered_line(std::string_view wall_name,

@@ -9,7 +9,7 @@
 // its files; each file is opened by its name once the lock is held, so a
 // wall moved into place meanwhile is the one appended to. Lines are
 // appended whole, one write each.
-#include "ftn/wall_append.h"
+#include "wall/wall_append.h"
 
 #include <fcntl.h>
 #include <unistd.h>

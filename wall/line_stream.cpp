@@ -3,7 +3,7 @@
 // Deliberate choice: a line longer than LONGEST_LINE comes in pieces that
 // are marked as such; no line a door writes is anywhere near that long, so
 // a rewrite never matches them and copies them through unchanged.
-#include "walltool/line_stream.h"
+#include "wall/line_stream.h"
 
 #include <fcntl.h>
 #include <unistd.h>

@@ -3,7 +3,7 @@
 // Deliberate choice: a row's glyphs are written through a table of each
 // byte's text, into room made once for the whole run of cells, as every
 // writer writes every cell of every row.
-#include "walltool/glyph_text.h"
+#include "wall/glyph_text.h"
 
 #include <algorithm>
 #include <array>

@@ -9,7 +9,7 @@
 //   any size is read in bounded memory.
 // - The end of a wall is its data's end or its first Ctrl-Z, as when the
 //   door shows it.
-#include "walltool/wall_reader.h"
+#include "wall/wall_reader.h"
 
 #include <fcntl.h>
 #include <unistd.h>

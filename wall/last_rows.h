@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
-#include "walltool/row_characters.h"
-#include "walltool/wall_reader.h"
+#include "wall/row_characters.h"
+#include "wall/wall_reader.h"
 
 // The most rows any subcommand keeps (16 MB of cells).
 constexpr std::size_t MOST_ROWS = 100000;

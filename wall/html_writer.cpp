@@ -16,12 +16,12 @@
 // - Blink turns the text (not its background) transparent half the time, as
 //   the PC's blink hides the glyph and keeps the cell's colour; the text
 //   stays in the page for copying and searching.
-#include "walltool/html_writer.h"
+#include "wall/html_writer.h"
 
 #include <array>
 
-#include "walltool/glyph_text.h"
-#include "walltool/last_rows.h"
+#include "wall/glyph_text.h"
+#include "wall/last_rows.h"
 #include "walltool/tool_support.h"
 
 namespace {

@@ -17,7 +17,7 @@
 //   "SYSOP REMOVED : text" line per line.
 // - A line found in the ASCII wall but not in the ANSI wall is still taken
 //   out of the ASCII wall and the pair; the sysop is told on standard error.
-#include "walltool/wall_remove.h"
+#include "wall/wall_remove.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,10 +35,10 @@
 #include "platform/dos/file_lock.h"
 #include "platform/dos/file_replacement.h"
 #include "platform/process/process.h"
-#include "walltool/line_stream.h"
-#include "walltool/numbered_lines.h"
+#include "wall/line_stream.h"
+#include "wall/numbered_lines.h"
 #include "walltool/tool_support.h"
-#include "walltool/wall_reader.h"
+#include "wall/wall_reader.h"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "walltool/tool_support.h"
-#include "walltool/wall_reader.h"
+#include "wall/wall_reader.h"
 
 // The page up to the first row: its head with the whole style sheet.
 std::string html_page_start(std::string_view title);
