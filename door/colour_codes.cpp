@@ -6,14 +6,13 @@
 // line of an ANSI wall shows right wherever a reader starts.
 #include "door/colour_codes.h"
 
-#include "wall/colour_code_table.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "platform/dos/dos_file.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 
-constexpr char ESCAPE = 27;
 constexpr char IGNORED_KEY = '&';
 
 }  // namespace
@@ -30,15 +29,7 @@ void write_coded_line(std::string_view text)
 // Appends a coded text to a file with every code as its ANSI sequence, and ends the line.
 void write_coded_file_line(TextFile& file, std::string_view text)
 {
-    std::string line;
-    const std::string_view rest = walk_colour_codes(
-        text, [&](std::string_view piece) { line += piece; },
-        [&](const ColourCode& code) {
-            line += ESCAPE;
-            line += code.file_sequence;
-        });
-    line += rest;
-    text_write_line(file, line);
+    text_write_line(file, ansi_file_text(text));
 }
 
 // The text without its colour codes.

@@ -17,7 +17,6 @@
 #include <fstream>
 #include <sstream>
 
-#include "wall/colour_code_table.h"
 #include "ftn/bundle.h"
 #include "ftn/echomail_text.h"
 #include "ftn/flow_files.h"
@@ -26,6 +25,7 @@
 #include "ftn/msgid_memory.h"
 #include "ftn/packet_reader.h"
 #include "ftn/pipe_codes.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 // Fuzzes the colour-code walk: to the screen, into an ANSI file, stripped.
-#include "wall/colour_code_table.h"
 #include "door/colour_codes.h"
 #include "fuzz/fuzz_support.h"
 #include "platform/dos/dos_file.h"
+#include "wall/colour_code_table.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -4,10 +4,10 @@
 // whole: no control character but the ANSI wall's ESC, no line end.
 #include <cstdint>
 
-#include "wall/colour_code_table.h"
 #include "ftn/bundle.h"
 #include "ftn/ftn_import.h"
 #include "ftn/packet_reader.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 

@@ -5,9 +5,9 @@
 
 #include "fuzz/fuzz_support.h"
 #include "wall/html_writer.h"
-#include "walltool/json_writer.h"
 #include "wall/last_rows.h"
 #include "wall/wall_reader.h"
+#include "walltool/json_writer.h"
 
 namespace {
 

@@ -10,9 +10,9 @@
 //   the next Y/N question.
 #include "setup/setup_screen.h"
 
-#include "wall/colour_code_table.h"
 #include "platform/console/console.h"
 #include "platform/console/window_kit.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 

@@ -9,6 +9,12 @@
 
 #include <algorithm>
 
+namespace {
+
+constexpr char ESCAPE = 27;
+
+}  // namespace
+
 // The code for a code character, or nullptr when it is none of the fifteen.
 const ColourCode* find_colour_code(char code_character)
 {
@@ -49,4 +55,18 @@ std::string strip_colour_codes(std::string_view text)
         }
     }
     return plain;
+}
+
+// Every code of the text as its ANSI sequence.
+std::string ansi_file_text(std::string_view text)
+{
+    std::string line;
+    const std::string_view rest = walk_colour_codes(
+        text, [&](std::string_view piece) { line += piece; },
+        [&](const ColourCode& code) {
+            line += ESCAPE;
+            line += code.file_sequence;
+        });
+    line += rest;
+    return line;
 }

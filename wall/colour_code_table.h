@@ -50,3 +50,7 @@ std::string_view walk_colour_codes(std::string_view text,
 // The text without its codes: every grave accent goes with the character
 // after it; one in the last position goes alone.
 std::string strip_colour_codes(std::string_view text);
+
+// The text as a line of an ANSI file, without its line end: every code
+// becomes ESC and its complete fixed sequence.
+std::string ansi_file_text(std::string_view text);

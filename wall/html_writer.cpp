@@ -22,7 +22,6 @@
 
 #include "wall/glyph_text.h"
 #include "wall/last_rows.h"
-#include "walltool/tool_support.h"
 
 namespace {
 

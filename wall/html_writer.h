@@ -6,7 +6,7 @@
 #include <string>
 #include <string_view>
 
-#include "walltool/tool_support.h"
+#include "wall/wall_output.h"
 #include "wall/wall_reader.h"
 
 // The page up to the first row: its head with the whole style sheet.

@@ -13,7 +13,7 @@
 #include <array>
 
 #include "wall/glyph_text.h"
-#include "walltool/tool_support.h"
+#include "wall/wall_error.h"
 
 namespace {
 

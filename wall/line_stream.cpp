@@ -12,7 +12,7 @@
 
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
-#include "walltool/tool_support.h"
+#include "wall/wall_error.h"
 
 namespace {
 

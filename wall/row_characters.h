@@ -4,14 +4,9 @@
 #pragma once
 
 #include "wall/glyph_text.h"
-#include "walltool/tool_support.h"
 
 enum class RowCharacters { CODE_PAGE_437, UTF8 };
 
 // The text of each byte: code page 437 with control bytes as blanks, or
 // each byte's glyph in UTF-8.
 const GlyphTable& row_glyphs(RowCharacters characters);
-
-// UTF-8 when --utf8 is given, or when the text goes to standard output, that
-// is a terminal, and the locale's characters are UTF-8; else code page 437.
-RowCharacters chosen_row_characters(const ToolArguments& parsed);

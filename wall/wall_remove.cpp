@@ -16,7 +16,7 @@
 // - The log is never rewritten: what was removed is added to it, one
 //   "SYSOP REMOVED : text" line per line.
 // - A line found in the ASCII wall but not in the ANSI wall is still taken
-//   out of the ASCII wall and the pair; the sysop is told on standard error.
+//   out of the ASCII wall and the pair; the counts tell the caller.
 #include "wall/wall_remove.h"
 
 #include <fcntl.h>
@@ -24,20 +24,17 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstdint>
 #include <functional>
-#include <limits>
 #include <memory>
-#include <iostream>
 #include <vector>
 
 #include "platform/dos/dos_errors.h"
-#include "platform/dos/file_lock.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/file_replacement.h"
 #include "platform/process/process.h"
 #include "wall/line_stream.h"
 #include "wall/numbered_lines.h"
-#include "walltool/tool_support.h"
+#include "wall/wall_error.h"
 #include "wall/wall_reader.h"
 
 namespace {
@@ -240,31 +237,13 @@ void log_removed(const WallPaths& paths, const std::vector<std::string>& removed
     }
 }
 
-// What the command line asks for.
-Pickers asked_pickers(const WallPaths& paths, std::span<const std::string> arguments)
-{
-    const ToolArguments parsed = parse_tool_arguments(arguments, {"--match"});
-    const std::optional<std::string> match = tool_option(parsed, "--match");
-    if (match && parsed.words.empty()) {
-        if (match->empty())
-            throw UsageError("--match needs a text to look for");
-        return pickers_for_match(*match);
-    }
-    if (!match && parsed.words.size() == 1)
-        return pickers_for_line(paths, tool_count(parsed.words.front(), "the line number",
-                                                  std::numeric_limits<std::uint32_t>::max()));
-    throw UsageError("give a line number or --match TEXT");
-}
-
 }  // namespace
 
 // Takes the lines out of the four files and logs them.
-int run_remove_command(std::span<const std::string> arguments)
+RemovedLines remove_wall_lines(const WallPaths& paths, const RemovalRequest& request)
 {
-    const WallPaths paths = tool_wall_paths();
-    FileLock lock;
-    check_dos_error(file_lock_try(lock, paths.ansi_wall), paths.ansi_wall);
-    const Pickers pickers = asked_pickers(paths, arguments);
+    const Pickers pickers = request.match ? pickers_for_match(*request.match)
+                                          : pickers_for_line(paths, request.line_number);
 
     ReplacementFile ascii_copy;
     const std::vector<std::string> removed =
@@ -280,12 +259,5 @@ int run_remove_command(std::span<const std::string> arguments)
     rewrite_in_place(paths.ansi_last_line, ansi_text, pickers.ansi_last_line);
     check_dos_error(replacement_try_commit(ansi_copy), paths.ansi_wall);
     log_removed(paths, removed);
-
-    for (const std::string& text : removed)
-        std::cout << "removed: " << text << "\n";
-    if (removed_ansi.size() != removed.size())
-        std::cerr << "ruxwall remove: " << removed.size() << " lines taken out of "
-                  << paths.ascii_wall << " but " << removed_ansi.size() << " out of "
-                  << paths.ansi_wall << "\n";
-    return 0;
+    return {removed, removed_ansi.size()};
 }

@@ -6,8 +6,8 @@
 #include "walltool/page_commands.h"
 
 #include "wall/html_writer.h"
-#include "walltool/json_writer.h"
 #include "wall/last_rows.h"
+#include "walltool/json_writer.h"
 #include "walltool/tool_support.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include "walltool/last_lines_command.h"
 #include "walltool/list_command.h"
 #include "walltool/page_commands.h"
-#include "wall/wall_remove.h"
+#include "walltool/remove_command.h"
 
 namespace {
 

@@ -1,45 +1,33 @@
-// The wall tool's shared pieces: errors, arguments, the path list, output.
+// The wall tool's arguments.
 //
-// Deliberate choices:
-// - Output is gathered in blocks and written with plain write(2) calls, so a
-//   page of a large wall streams out without being held whole in memory.
-// - A page written to a file goes beside it first and is moved into place,
-//   so a web server serving that file never serves half a page.
+// Deliberate: the default characters look at the locale as the C library
+// reads it (LC_ALL, LC_CTYPE, LANG), and only for standard output on a
+// terminal: a file or a pipe gets the wall's own bytes unless --utf8 asks
+// otherwise.
 #include "walltool/tool_support.h"
 
+#include <langinfo.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <charconv>
-
-#include "exitlog/exit_report.h"
-#include "platform/dos/dos_errors.h"
-#include "platform/process/process.h"
+#include <clocale>
 
 namespace {
 
-constexpr std::size_t OUTPUT_BLOCK = 65536;
 constexpr int STANDARD_OUTPUT = 1;
 
-// Writes what is gathered to where the output goes.
-void flush_output(ToolOutput& output)
+// Whether the locale of the environment has UTF-8 characters.
+bool locale_is_utf8()
 {
-    if (output.pending.empty())
-        return;
-    const int error = output.to_file ? replacement_try_write(output.file, output.pending)
-                                     : write_all(STANDARD_OUTPUT, output.pending);
-    output.pending.clear();
-    check_dos_error(error, output.to_file ? output.name : "standard output");
+    if (std::setlocale(LC_CTYPE, "") == nullptr)
+        return false;
+    const std::string code_set = nl_langinfo(CODESET);
+    std::setlocale(LC_CTYPE, "C");
+    return code_set == "UTF-8";
 }
 
 }  // namespace
-
-// Turns a DOS error number into the sysop's message.
-void check_dos_error(int error, std::string_view what)
-{
-    if (error != 0)
-        throw ToolError(std::string(what) + ": " + error_text(error), error);
-}
 
 // Splits the words into options and the rest.
 ToolArguments parse_tool_arguments(std::span<const std::string> arguments,
@@ -92,41 +80,11 @@ std::size_t tool_count(std::string_view text, std::string_view what, std::size_t
     return count;
 }
 
-// Reads RUXSLAB.DAT as the door does.
-WallPaths tool_wall_paths()
+// The flag, or the terminal and the locale.
+RowCharacters chosen_row_characters(const ToolArguments& parsed)
 {
-    if (!file_exists("ruxslab.dat"))
-        throw ToolError("RUXSLAB.DAT not present in this directory");
-    try {
-        return read_path_list_file();
-    } catch (const RuntimeError& error) {
-        throw ToolError("RUXSLAB.DAT: " + error_text(error.number()), error.number());
-    }
-}
-
-// Starts the output: standard output, or a new copy of the named file.
-void tool_output_open(ToolOutput& output, const std::optional<std::string>& file_name)
-{
-    output.to_file = file_name.has_value();
-    output.pending.clear();
-    if (!output.to_file)
-        return;
-    output.name = *file_name;
-    check_dos_error(replacement_try_open(output.file, output.name), output.name);
-}
-
-// Adds text to the output.
-void tool_output_write(ToolOutput& output, std::string_view text)
-{
-    output.pending += text;
-    if (output.pending.size() >= OUTPUT_BLOCK)
-        flush_output(output);
-}
-
-// Writes the rest; a file is moved into place whole.
-void tool_output_finish(ToolOutput& output)
-{
-    flush_output(output);
-    if (output.to_file)
-        check_dos_error(replacement_try_commit(output.file), output.name);
+    const bool utf8 = tool_flag(parsed, "--utf8") ||
+                      (!tool_option(parsed, "--output") && isatty(STANDARD_OUTPUT) == 1 &&
+                       locale_is_utf8());
+    return utf8 ? RowCharacters::UTF8 : RowCharacters::CODE_PAGE_437;
 }

@@ -5,11 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include "wall/colour_code_table.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
 #include "platform/dos/dos_file.h"
 #include "tests/door/door_test_support.h"
+#include "wall/colour_code_table.h"
 
 namespace {
 
