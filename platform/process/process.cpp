@@ -216,7 +216,7 @@ int run_program(int argc, char** argv, const std::function<void()>& main_flow)
     if (process.error_address.is_set()) {
         std::string notice = runtime_error_notice(process.exit_code, process.error_address);
         run_recording_end([&notice] {
-            console_write_line(notice);
+            console_report_line(notice);
             if (!process.error_detail.empty())
                 report_to_sysop(process.error_detail);
         });

@@ -99,8 +99,8 @@ std::string param_str(int n);
 // Runs a program: takes the command line, starts the console, calls main_flow,
 // turns its end (a return counts as exit code 0) into the exit sequence, writes
 // the run-time error notice "Runtime error N at SSSS:OOOO." on the console when
-// an error address is still set after the handlers (with the error's detail
-// as a sysop's line, on standard error too when no terminal shows the
-// console), stops the console and
+// an error address is still set after the handlers, and below it the error's
+// detail as a sysop's line (both on standard error too when no terminal
+// shows the console), stops the console and
 // answers the exit code. The handler chain is empty again afterwards.
 int run_program(int argc, char** argv, const std::function<void()>& main_flow);

@@ -5,8 +5,10 @@
 #include <ctime>
 #include <filesystem>
 #include <regex>
+#include <thread>
 
 #include "tests/e2e/door_node.h"
+#include "tests/support/detached_run.h"
 
 namespace {
 
@@ -188,6 +190,30 @@ TEST_F(HalfWrittenLine, NeverStaysInTheAnsiWall)
     EXPECT_EQ(node_file(ASCII_WALL),
               dos_lines({EARLIER_PLAIN_LINE, "A line the disk cannot take"}));
     EXPECT_EQ(dos_file_lines(node_file("ERROR.LOG"))[4], "Exitcode = 101");
+}
+
+class WallNotWritableWithoutTerminal : public DoorNode {};
+
+// Started as a BBS starts it, without a terminal: the sysop's line is on
+// standard error, the caller is told, and the exit code is the report's.
+TEST_F(WallNotWritableWithoutTerminal, StandardErrorNamesTheFile)
+{
+    std::filesystem::remove(node_path(ANSI_WALL));
+    write_control_file("DOORSYS");
+    write_drop_file(door_sys("John Doe", 60));
+    DetachedRun run;
+    std::thread door([&] { run = run_detached(ruxslab_binary(), {"/P" + drop_directory}, node.path()); });
+    EXPECT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << caller.screen_text();
+    caller.send("A");
+    caller.send("Doomed line\r");
+    caller.send("Y");
+    EXPECT_TRUE(caller.wait_for_text(CALLER_NOTICE)) << caller.screen_text();
+    door.join();
+    EXPECT_EQ(run.exit_code, 2) << run.standard_error;
+    EXPECT_EQ(run.standard_error, "ruxslab: appending to " +
+                                      std::filesystem::canonical(node.path()).string() + "/" +
+                                      std::string(ANSI_WALL) + ": No such file or directory\n");
+    EXPECT_EQ(dos_file_lines(node_file("ERROR.LOG")).size(), ERROR_ENTRY_LINES);
 }
 
 class MissingPathList : public DoorNode {};

@@ -1,8 +1,11 @@
 // The real ruxsetup binary on a pseudo-terminal, as the sysop sees it.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <regex>
 #include <string>
 
+#include "tests/support/detached_run.h"
 #include "tests/support/pty_terminal.h"
 #include "tests/support/temp_directory.h"
 
@@ -10,6 +13,16 @@ namespace {
 
 constexpr std::string_view SAMPLE_PATH_LIST =
     "C:\\RUX\\\r\nRUX.LOG\r\nWALL.ANS\r\nWALL.ASC\r\nLAST.ANS\r\nLAST.ASC\r\nOLD.ANS\r\nOLD.ASC\r\n";
+
+// The rows of a screen as one text, each padded to the full width, so that
+// a line longer than the screen is found whole.
+std::string unwrapped(const std::vector<std::string>& rows)
+{
+    std::string text;
+    for (const std::string& row : rows)
+        text += row + std::string(80 - std::min<std::size_t>(row.size(), 80), ' ');
+    return text;
+}
 
 class RuxsetupTerminal : public ::testing::Test {
 protected:
@@ -66,6 +79,31 @@ TEST_F(RuxsetupTerminal, MissingPathListFileShowsTheRuntimeErrorNotice)
     PtyTerminal terminal(RUXSETUP_PATH, {}, directory.path());
     EXPECT_TRUE(terminal.wait_for_text("Runtime error 2 at ")) << terminal.screen_text();
     EXPECT_EQ(terminal.wait_for_exit(), 2);
+}
+
+// A directory where the path list should be: the sysop is told which file
+// failed and why, below the notice, on the screen or, without a terminal,
+// on standard error.
+TEST_F(RuxsetupTerminal, UnreadablePathListIsNamedWithAndWithoutATerminal)
+{
+    std::filesystem::create_directory(directory.file_path("RUXSLAB.DAT"));
+    const std::string line = "ruxsetup: reading " +
+                             std::filesystem::canonical(directory.path()).string() +
+                             "/RUXSLAB.DAT: Is a directory";
+
+    PtyTerminal terminal(RUXSETUP_PATH, {}, directory.path());
+    EXPECT_TRUE(terminal.wait_for_text("Runtime error 5 at ")) << terminal.screen_text();
+    EXPECT_EQ(terminal.wait_for_exit(), 5);
+    EXPECT_NE(unwrapped(terminal.screen_lines()).find(line), std::string::npos)
+        << terminal.screen_text();
+
+    const DetachedRun run = run_detached(RUXSETUP_PATH, {}, directory.path());
+    EXPECT_EQ(run.exit_code, 5);
+    const std::size_t notice_end = run.standard_error.find('\n') + 1;
+    EXPECT_TRUE(std::regex_match(run.standard_error.substr(0, notice_end),
+                                 std::regex("Runtime error 5 at [0-9A-F]{4}:[0-9A-F]{4}\\.\n")))
+        << run.standard_error;
+    EXPECT_EQ(run.standard_error.substr(notice_end), line + "\n");
 }
 
 }  // namespace
