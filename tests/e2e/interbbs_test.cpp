@@ -1,20 +1,24 @@
 // Two boards on this host share their walls over FTN echomail with real FTN
-// software: crashmail is each board's tosser and binkd its mailer, on local
-// TCP ports; each wall is a point of its board (21:1/100.1, 21:1/101.1) and
-// a link of the area FSX_DAT. B's tosser packs its wall's mail in ZIP
-// bundles, A's leaves plain packets. Callers on the real door write lines; the
-// tossers and mailers carry them; `ruxwall ftn import` puts them on the
-// other board's walls. An IBOL message posted with crashwrite, as another
-// board's script posts it, travels the same way.
+// software, set up as the README's recipes say: crashmail is each board's
+// tosser and binkd its mailer, on local TCP ports; board A is the README's
+// 21:1/100 and B its hub 21:1/1, each wall a point of its board (21:1/100.1,
+// 21:1/1.1) and a link of the area FSX_DAT. B's tosser packs its wall's mail
+// in ZIP bundles, A's leaves plain packets. Callers on the real door write
+// lines; the tossers and mailers carry them; `ruxwall ftn import` puts them
+// on the other board's walls. An IBOL message posted with crashwrite, as
+// another board's script posts it, travels the same way. The import also
+// runs as the shipped cron line and systemd service run it.
 #include <netinet/in.h>
 #include <signal.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 
 #include "tests/e2e/door_node.h"
 
@@ -91,65 +95,69 @@ struct Board {
     std::string address() const { return "21:1/" + std::to_string(node); }
     std::string wall_address() const { return address() + ".1"; }
     std::string log() const { return path("programs.log"); }
+    // The wall point's directory in the outbound: "outbound/00010064.pnt".
+    std::string point_directory() const
+    {
+        char name[16];
+        std::snprintf(name, sizeof name, "%04x%04x.pnt", 1, node);
+        return path("outbound/" + std::string(name));
+    }
 };
 
-constexpr std::string_view CRASHMAIL_SETTINGS = R"(SYSOP "Sysop"
-LOGFILE "crashmail.log"
-LOGLEVEL 4
-DUPEFILE "dupes" 200
-DUPEMODE KILL
-DEFAULTZONE 21
-INBOUND "inbound"
-OUTBOUND "outbound"
-TEMPDIR "temp"
-CREATEPKTDIR "temp"
-PACKETDIR "outbound"
-STATSFILE "crashmail.stats"
-AKA 21:1/{NODE}.0
-DOMAIN "fsxnet"
-NODE 21:1/{OTHER}.0 "" ""
-PACKER "ZIP" "/usr/bin/zip -q -j %a %f" "/usr/bin/unzip -q -j %a" "PK"
-NODE 21:1/{NODE}.1 "{PACKER}" "SECRET"
-AREA "BAD" 21:1/{NODE}.0 MSG "bad"
-AREA "FSX_DAT" 21:1/{NODE}.0
-EXPORT 21:1/{OTHER}.0 21:1/{NODE}.1
-)";
+// The README's recipes are for board 21:1/100 with its hub 21:1/1, its FTN
+// files in the spool directory and binkd on the port, calling the hub.
+constexpr std::string_view README_SPOOL = "/var/spool/ftn/";
+constexpr std::string_view README_BOARD = "21:1/100";
+constexpr std::string_view README_HUB = "21:1/1";
+constexpr std::string_view README_PORT = "iport 24554";
+constexpr std::string_view README_HUB_HOST = "hub.example.net:24554";
+constexpr std::string_view CRASHMAIL_RECIPE = "; /var/spool/ftn/crashmail.prefs";
+constexpr std::string_view BINKD_RECIPE = "# /etc/binkd/binkd.conf";
+// What the tests add to binkd's settings: a log in the board's file only,
+// and one try per poll.
+constexpr std::string_view BINKD_TEST_LINES = "loglevel 4\nconlog 0\ntry 1\n";
 
-constexpr std::string_view BINKD_SETTINGS = R"(domain fsxnet outbound 21
-address 21:1/{NODE}@fsxnet
-sysname "Board"
-sysop "Sysop"
-location "Here"
-nodeinfo 115200,TCP,BINKP
-iport {PORT}
-inbound inbound
-inbound-nonsecure inbound-unsecure
-temp-inbound inbound-temp
-log binkd.log
-loglevel 4
-conlog 0
-try 1
-node 21:1/{OTHER}@fsxnet 127.0.0.1:{OTHER_PORT} LINKPW
-)";
-
-// The text with {NODE} the board's node, {OTHER} the
-// other's, {PORT} its port and {OTHER_PORT} the other's.
-std::string board_text(std::string_view text, const Board& board, const Board& other)
+// Every copy of the text replaced.
+void replace_all(std::string& text, std::string_view from, std::string_view to)
 {
-    const std::pair<std::string, std::string> fields[] = {
-        {"{NODE}", std::to_string(board.node)},
-        {"{OTHER}", std::to_string(other.node)},
-        {"{PORT}", std::to_string(board.port)},
-        {"{OTHER_PORT}", std::to_string(other.port)},
-        {"{PACKER}", board.packer},
-    };
-    std::string result(text);
-    for (const auto& [field, value] : fields) {
-        for (std::size_t place = result.find(field); place != std::string::npos; place = result.find(field)) {
-            result.replace(place, field.size(), value);
-        }
+    for (std::size_t place = text.find(from); place != std::string::npos; place = text.find(from, place + to.size())) {
+        text.replace(place, from.size(), to);
     }
-    return result;
+}
+
+// The README's indented block that begins with the line, without its indent.
+std::string readme_block(std::string_view first_line)
+{
+    std::ifstream readme(README_PATH);
+    std::string block;
+    for (std::string line; std::getline(readme, line);) {
+        if (block.empty() && line != "    " + std::string(first_line)) {
+            continue;
+        }
+        if (!line.starts_with("    ")) {
+            break;
+        }
+        block += line.substr(4) + "\n";
+    }
+    EXPECT_FALSE(block.empty()) << "no block \"" << first_line << "\" in the README";
+    return block;
+}
+
+// A README recipe as one board runs it: the spool is the board's directory
+// (relative paths, which crashmail keeps short), the board's address is its
+// own and the hub's the other board's, the ports are theirs, and the wall
+// point's packer is the board's.
+std::string board_recipe(std::string_view first_line, const Board& board, const Board& other)
+{
+    std::string text = readme_block(first_line);
+    replace_all(text, README_SPOOL, "");
+    replace_all(text, README_BOARD, "{BOARD}");  // first: the hub's address is the start of the board's
+    replace_all(text, README_HUB, other.address());
+    replace_all(text, "{BOARD}", board.address());
+    replace_all(text, README_PORT, "iport " + std::to_string(board.port));
+    replace_all(text, README_HUB_HOST, "127.0.0.1:" + std::to_string(other.port));
+    replace_all(text, "NODE " + board.wall_address() + " \"\"", "NODE " + board.wall_address() + " \"" + board.packer + "\"");
+    return text;
 }
 
 class InterBbs : public ::testing::Test {
@@ -160,7 +168,7 @@ protected:
             EXPECT_TRUE(std::filesystem::exists(program)) << program << " is missing: scripts/install-dependencies";
         }
         a = {"A", 100, root.file_path("a"), free_port(), ""};
-        b = {"B", 101, root.file_path("b"), free_port(), "ZIP"};
+        b = {"B", 1, root.file_path("b"), free_port(), "ZIP"};
         set_up(a, b);
         set_up(b, a);
     }
@@ -181,8 +189,8 @@ protected:
                                       "bbs"}) {
             std::filesystem::create_directories(board.path(directory));
         }
-        write_file(board.path("crashmail.prefs"), board_text(CRASHMAIL_SETTINGS, board, other));
-        write_file(board.path("binkd.cfg"), board_text(BINKD_SETTINGS, board, other));
+        write_file(board.path("crashmail.prefs"), board_recipe(CRASHMAIL_RECIPE, board, other));
+        write_file(board.path("binkd.cfg"), board_recipe(BINKD_RECIPE, board, other) + std::string(BINKD_TEST_LINES));
         write_file(board.path("RUXSLAB.DAT"),
                    dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE, ASCII_LAST_LINE,
                               ANSI_OLD_WALL, ASCII_OLD_WALL}));
@@ -252,8 +260,7 @@ protected:
     std::vector<std::string> copy_listed_files(const Board& board)
     {
         std::vector<std::string> copies;
-        std::ifstream flow(board.path("outbound/" + std::string(board.node == 100 ? "00010064" : "00010065") +
-                                      ".pnt/00000001.flo"));
+        std::ifstream flow(board.point_directory() + "/00000001.flo");
         for (std::string line; std::getline(flow, line);) {
             const std::string path = (std::filesystem::path(board.root) / line.substr(1)).string();
             copies.push_back(path + ".copy");
@@ -272,7 +279,7 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     // A to B, in bright blue and red.
     ASSERT_NO_FATAL_FAILURE(add_line(a, "`9Hello `4from A"));
     ASSERT_NO_FATAL_FAILURE(toss(a));
-    EXPECT_FALSE(std::filesystem::exists(a.path("outbound/00010064.pnt"))) << "no echo back to A's wall";
+    EXPECT_FALSE(std::filesystem::exists(a.point_directory())) << "no echo back to A's wall";
     ASSERT_NO_FATAL_FAILURE(poll(a, b));
     ASSERT_NO_FATAL_FAILURE(toss(b));
     const std::vector<std::string> copies = copy_listed_files(b);
@@ -320,7 +327,7 @@ TEST_F(InterBbs, LinesTravelBothWaysOnceAndNeverBack)
     for (const std::string& copy : copies) {
         flow += "^" + copy + "\n";
     }
-    write_file(b.path("outbound/00010065.pnt/00000001.flo"), flow);
+    write_file(b.point_directory() + "/00000001.flo", flow);
     const std::string b_walls = wall_file(b, ANSI_WALL) + wall_file(b, ASCII_WALL) + wall_file(b, LOG_FILE);
     EXPECT_EQ(import(b), 0) << read_file(b.log());
     EXPECT_EQ(wall_file(b, ANSI_WALL) + wall_file(b, ASCII_WALL) + wall_file(b, LOG_FILE), b_walls);
@@ -439,6 +446,58 @@ TEST_F(WaitingLines, AuthorAndBoardShownOnTheWallsAndThePageWhenTheNodeAsks)
     EXPECT_NE(read_file(node.file_path("wall.html"))
                   .find("<span class=\"f12\">line 999</span><span class=\"f8\"> - Somebody (Board A)</span>"),
               std::string::npos);
+}
+
+// A shipped example of examples/ftn/ with this node and this build's wall
+// tool in place of the installed ones.
+std::string ftn_example(const std::string& name, const std::string& node_directory)
+{
+    std::string text = read_file(std::string(EXAMPLES_PATH) + "/ftn/" + name);
+    EXPECT_FALSE(text.empty()) << name;
+    replace_all(text, "/bbs/doors/ruxslab", node_directory);
+    replace_all(text, "/usr/bin/ruxwall", ruxwall_binary());
+    return text;
+}
+
+TEST_F(WaitingLines, TheShippedCronLineRunsTheImport)
+{
+    std::string entry;
+    std::istringstream lines(ftn_example("ruxwall-ftn-import.cron", node.path()));
+    for (std::string line; std::getline(lines, line);) {
+        if (!line.empty() && !line.starts_with("#")) {
+            entry = line;
+        }
+    }
+    // Five times, the user, then the command for the shell.
+    std::istringstream fields(entry);
+    std::string field;
+    for (int skipped = 0; skipped < 6 && fields >> field; ++skipped) {
+    }
+    EXPECT_EQ(field, "bbs") << entry;
+    std::string command;
+    std::getline(fields >> std::ws, command);
+    EXPECT_EQ(run_program("/", {"/bin/sh", "-c", command}, node.file_path("log")), 0) << read_file(node.file_path("log"));
+    expect_every_line_once();
+}
+
+TEST_F(WaitingLines, TheShippedServiceRunsTheImport)
+{
+    std::string directory;
+    std::vector<std::string> command;
+    std::istringstream lines(ftn_example("ruxwall-ftn-import.service", node.path()));
+    for (std::string line; std::getline(lines, line);) {
+        if (line.starts_with("WorkingDirectory=")) {
+            directory = line.substr(line.find('=') + 1);
+        } else if (line.starts_with("ExecStart=")) {
+            std::istringstream words(line.substr(line.find('=') + 1));
+            for (std::string word; words >> word;) {
+                command.push_back(word);
+            }
+        }
+    }
+    ASSERT_FALSE(command.empty());
+    EXPECT_EQ(run_program(directory, command, node.file_path("log")), 0) << read_file(node.file_path("log"));
+    expect_every_line_once();
 }
 
 TEST_F(WaitingLines, ImportAndRemoveShareTheWallLock)
