@@ -227,6 +227,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"TELNET", set_telnet},
     {"UTF8", set_utf8},
     {"HTMLWALL", set_html_wall},
+    {"MAXLINES", set_number_field<&DoorState::lines_per_visit>},
     {"STALLTIME", set_stall_time},
 };
 

@@ -6,8 +6,16 @@
 // - After a dialogue that added a line, the HTMLWALL page is renewed from
 //   the ANSI wall; a page that cannot be written is a failing file
 //   operation like any other (the lines are stored before it).
+// - With MAXLINES, the line that reaches the visit's limit ends the
+//   dialogue as an "N" to "Add Another Line?" would, the question replaced
+//   by a line saying why. The line stands for two seconds, as a start-up
+//   error does, before the menu clears the screen, and every key that comes
+//   meanwhile is dropped: the rest of a pasted block would otherwise be
+//   taken as menu choices. A visit at its limit that chooses the dialogue
+//   again gets that line only, and its last-line pair stays.
 #include "door/wall.h"
 
+#include <string>
 #include <vector>
 
 #include "door/colour_codes.h"
@@ -18,6 +26,7 @@
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
+#include "platform/host/clock.h"
 #include "platform/process/process.h"
 #include "wall/html_writer.h"
 #include "wall/line_store.h"
@@ -68,6 +77,33 @@ LineAnswer ask_for_line(std::string& line)
     }
 }
 
+constexpr unsigned LIMIT_NOTICE_MS = 2000;
+constexpr unsigned LIMIT_NOTICE_STEP_MS = 100;
+
+// Whether this visit has added the lines MAXLINES allows.
+bool visit_limit_reached()
+{
+    return door.lines_per_visit != 0 && door.lines_added >= door.lines_per_visit;
+}
+
+// Tells the caller that the visit may add no more lines, and leaves him the
+// notice's time to read it; what he typed ahead meanwhile is dropped.
+void tell_visit_limit()
+{
+    write_line(" ");
+    write_coded_line("    `@No more lines this visit: " + std::to_string(door.lines_per_visit) +
+                     " is the most one visit may add.");
+    for (unsigned waited = 0; waited < LIMIT_NOTICE_MS; waited += LIMIT_NOTICE_STEP_MS) {
+        while (key_waiting()) {
+            get_key();
+        }
+        delay_ms(LIMIT_NOTICE_STEP_MS);
+    }
+    while (key_waiting()) {
+        get_key();
+    }
+}
+
 // Asks whether the caller wants to add another line.
 bool wants_another_line()
 {
@@ -92,6 +128,10 @@ void read_path_list()
 // until the caller aborts one or wants no more.
 void add_lines()
 {
+    if (visit_limit_reached()) {
+        tell_visit_limit();
+        return;
+    }
     WallWriters files;
     open_wall_writers(files, wall_paths);
     std::string line;
@@ -99,6 +139,11 @@ void add_lines()
     while (ask_for_line(line) == LineAnswer::ACCEPTED) {
         store_wall_line(files, wall_paths, line, caller_full_name);
         accepted.lines.push_back(line);
+        ++door.lines_added;
+        if (visit_limit_reached()) {
+            tell_visit_limit();
+            break;
+        }
         if (!wants_another_line()) {
             break;
         }

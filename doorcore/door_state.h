@@ -34,6 +34,8 @@ struct DoorState {
     std::string bbs_name;
     std::string pause_code = "@PAUSE@";
     std::string html_wall;              // HTMLWALL: the web page kept up to date; empty: none
+    std::uint16_t lines_per_visit = 0;  // MAXLINES: the lines one visit may add; 0: no limit
+    std::uint16_t lines_added = 0;      // the lines this visit has added so far
     std::uint8_t bbs_type = 1;
     std::string drop_file_path;
     std::uint8_t node_number = 1;

@@ -65,6 +65,7 @@ TEST_F(Configuration, EveryKey)
         "XFOSSIL",
         "DEVICE2 /dev/pts/7",
         "DEVICE4 fd:5",
+        "MAXLINES 5",
     });
     EXPECT_EQ(door.sysop_first_name, "Anna Maria");
     EXPECT_EQ(door.sysop_last_name, "Smith");
@@ -87,6 +88,7 @@ TEST_F(Configuration, EveryKey)
     EXPECT_EQ(comm.devices[0], "");
     EXPECT_EQ(comm.devices[1], "/dev/pts/7");
     EXPECT_EQ(comm.devices[3], "fd:5");
+    EXPECT_EQ(door.lines_per_visit, 5);
 }
 
 TEST_F(Configuration, FossilWithoutXfossilAndColourAfterMono)

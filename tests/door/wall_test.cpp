@@ -120,6 +120,35 @@ TEST_F(AddLines, DialogueScreen)
     EXPECT_EQ(console_screen().at(6, 9).attribute & 0x0F, 2);
 }
 
+TEST_F(AddLines, VisitLimitEndsTheDialogueAndKeepsTheNextOneShut)
+{
+    const std::string notice = "    No more lines this visit: 2 is the most one visit may add.";
+    door.lines_per_visit = 2;
+    // The second line reaches the limit: no question, the notice; the keys
+    // typed ahead of it are dropped.
+    add_with_keys("one\rYYtwo\rYthree\rY");
+    EXPECT_EQ(trimmed(console_row_text(13)), notice);
+    const std::string lines = "one\r\ntwo\r\n";
+    expect_files(lines, lines, "A B : one\r\nA B : two\r\n", lines, lines);
+    // At the limit, the next dialogue shows only the notice; the pair stays.
+    stop_local_door();
+    add_with_keys("");
+    EXPECT_TRUE(door_test::screen_shows(notice.substr(4)));
+    EXPECT_FALSE(door_test::screen_shows("Enter your line"));
+    expect_files(lines, lines, "A B : one\r\nA B : two\r\n", lines, lines);
+}
+
+TEST_F(AddLines, VisitLimitCountsEveryDialogueOfTheVisit)
+{
+    door.lines_per_visit = 3;
+    add_with_keys("one\rYN");
+    stop_local_door();
+    add_with_keys("two\rYYthree\rY");
+    const std::string lines = "one\r\ntwo\r\nthree\r\n";
+    expect_files(lines, lines, "A B : one\r\nA B : two\r\nA B : three\r\n",
+                 "two\r\nthree\r\n", "two\r\nthree\r\n");
+}
+
 TEST_F(AddLines, MissingAnsiWallEndsWithRuntimeErrorTwoAndLosesNothing)
 {
     std::remove(directory.file_path("WALL.ANS").c_str());

@@ -1,7 +1,8 @@
 // A caller writes on the wall and reads it back: the five files the door
 // writes, byte for byte, and the colours the caller's terminal shows. Two
 // doors in one node directory with overlapping dialogues: the last-line
-// pair holds the later dialogue's lines only.
+// pair holds the later dialogue's lines only. A pasted flood stops at the
+// visit's limit of lines.
 #include <filesystem>
 #include <functional>
 
@@ -84,6 +85,22 @@ void add_line_in_dialogue(CallerLine& caller, std::string_view start_key, std::s
     ASSERT_TRUE(caller.wait_for_text("Is this Okay?")) << caller.screen_text();
     caller.send("Y");
     ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << caller.screen_text();
+}
+
+TEST_F(WallRun, PastedFloodStopsAtTheVisitsLimit)
+{
+    start_caller_at_menu("MAXLINES 3\r\n");
+    std::string paste = "A";
+    for (int n = 1; n <= 20; ++n)
+        paste += "flood " + std::to_string(n) + "\rYY";
+    caller.send(paste);
+    ASSERT_TRUE(caller.wait_for_text("3 is the most one visit may add.")) << screens(*sysop, caller);
+    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
+    caller.send("Q");
+    ASSERT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    EXPECT_EQ(node_file(ASCII_WALL),
+              std::string(EARLIER_PLAIN_LINE) + "\r\nflood 1\r\nflood 2\r\nflood 3\r\n");
+    EXPECT_EQ(node_file(ASCII_LAST_LINE), "flood 1\r\nflood 2\r\nflood 3\r\n");
 }
 
 class OverlappingDialogues : public DoorNode {};
