@@ -8,21 +8,23 @@
 // writer of the walls takes, so a rewrite of the walls never comes between
 // its files; each file is opened by its name once the lock is held, so a
 // wall moved into place meanwhile is the one appended to. Lines are
-// appended whole, one write each.
+// appended whole, one write each, by the text files' own line writer, and
+// the journal is written beside its name and moved into place by the one
+// replacement copy; every file is reached through the file store.
 #include "wall/wall_append.h"
 
 #include <fcntl.h>
-#include <unistd.h>
 
 #include <array>
 #include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/file_lock.h"
+#include "platform/dos/file_replacement.h"
+#include "platform/dos/file_store.h"
 
 namespace {
 
@@ -40,38 +42,30 @@ std::array<FileLines, 3> files_of(const ImportWalls& walls, const MessageLines& 
     return {{{&walls.ansi_wall, &lines.ansi}, {&walls.ascii_wall, &lines.ascii}, {&walls.log_file, &lines.log}}};
 }
 
-// The size of the file, or -1 when it does not exist.
+// The size of the file, or -1 when it is no file.
 long long file_size(const std::string& dos_name)
 {
-    std::error_code error;
-    const auto size = std::filesystem::file_size(resolve_dos_path(dos_name), error);
-    return error ? -1 : static_cast<long long>(size);
+    struct stat status {};
+    if (file_store_path_status(resolve_dos_path(dos_name), status) != 0 || !S_ISREG(status.st_mode)) {
+        return -1;
+    }
+    return static_cast<long long>(status.st_size);
 }
 
-// The file's bytes from the offset on.
-std::string file_tail(const std::string& dos_name, long long offset)
+// The bytes of the file at the host path from the offset on (none when it
+// cannot be read).
+std::string file_tail(const std::string& path, long long offset)
 {
-    std::ifstream file(resolve_dos_path(dos_name), std::ios::binary);
-    file.seekg(offset);
-    std::ostringstream tail;
-    tail << file.rdbuf();
-    return tail.str();
-}
-
-// Writes one line with its line end at the end of the file in one write; a
-// write that fails part way is taken back, so the file keeps only whole
-// lines (the wall lock keeps every other writer out meanwhile).
-bool append_whole_line(int descriptor, const std::string& line)
-{
-    const std::string bytes = line + std::string(LINE_END);
-    const off_t before = ::lseek(descriptor, 0, SEEK_END);
-    if (before >= 0 && ::write(descriptor, bytes.data(), bytes.size()) == static_cast<ssize_t>(bytes.size())) {
-        return true;
+    std::string tail;
+    const int descriptor = file_store_open(path, O_RDONLY);
+    if (descriptor < 0) {
+        return tail;
     }
-    if (before >= 0) {
-        [[maybe_unused]] const int taken_back = ::ftruncate(descriptor, before);
+    if (file_store_seek(descriptor, static_cast<off_t>(offset), SEEK_SET) >= 0) {
+        read_to_end(descriptor, tail);
     }
-    return false;
+    file_store_close(descriptor);
+    return tail;
 }
 
 // The lines of the list not yet found after the start of the tail, in order.
@@ -99,13 +93,14 @@ std::string append_lines(const std::string& dos_name, const std::vector<std::str
         return {};
     }
     const std::vector<std::string> lines =
-        journal_size < 0 ? all_lines : missing_lines(file_tail(dos_name, journal_size), all_lines);
+        journal_size < 0 ? all_lines
+                         : missing_lines(file_tail(resolve_dos_path(dos_name), journal_size), all_lines);
     TextFile file;
     if (text_try_open_append(file, dos_name) != 0) {
         return dos_name + ": cannot be opened for appending";
     }
     for (const std::string& line : lines) {
-        if (!append_whole_line(file.descriptor, line)) {
+        if (text_try_write_line(file, line) != 0) {
             return dos_name + ": " + std::strerror(errno);
         }
     }
@@ -130,23 +125,16 @@ std::string journal_text(const MessageLines& lines, const std::array<long long, 
 // Writes the journal beside its name and moves it into place.
 bool write_journal(const std::string& journal, const std::string& text)
 {
-    const std::string temporary = journal + ".new";
-    {
-        std::ofstream file(temporary, std::ios::binary | std::ios::trunc);
-        if (!(file << text) || !file.flush()) {
-            return false;
-        }
-    }
-    std::error_code error;
-    std::filesystem::rename(temporary, journal, error);
-    return !error;
+    ReplacementFile file;
+    return replacement_try_open_path(file, journal) == 0 && replacement_try_write(file, text) == 0 &&
+           replacement_try_commit(file) == 0;
 }
 
 // A journal read back; false when it is not whole (a kill while it was
 // being written leaves only its temporary file, so this is damage).
 bool read_journal(const std::string& journal, MessageLines& lines, std::array<long long, 3>& sizes)
 {
-    std::ifstream file(journal, std::ios::binary);
+    std::istringstream file(file_tail(journal, 0));
     std::string sizes_line;
     if (!std::getline(file, lines.msgid) || !std::getline(file, sizes_line)) {
         return false;
@@ -196,8 +184,7 @@ std::string append_message_lines(const ImportWalls& walls, const std::string& jo
 // The journal's missing lines added.
 std::string finish_journal(const ImportWalls& walls, const std::string& journal, std::string& error)
 {
-    std::error_code missing;
-    if (!std::filesystem::exists(journal, missing)) {
+    if (!file_store_exists(journal)) {
         return {};
     }
     MessageLines lines;
@@ -223,6 +210,5 @@ std::string finish_journal(const ImportWalls& walls, const std::string& journal,
 // The journal, once its message is remembered.
 void remove_journal(const std::string& journal)
 {
-    std::error_code error;
-    std::filesystem::remove(journal, error);
+    file_store_remove(journal);
 }

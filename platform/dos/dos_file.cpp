@@ -84,6 +84,7 @@ int write_pending(TextFile& file)
         const int host_errno = errno;
         take_back(file.descriptor, written);
         note_file_failure(FileOperation::WRITING, file.host_path, host_errno);
+        errno = host_errno;
     }
     file.pending.clear();
     return error;
@@ -393,9 +394,15 @@ void text_write(TextFile& file, std::string_view text, SourcePlace where)
 void text_write_line(TextFile& file, std::string_view text, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::OUTPUT, FILE_NOT_OPEN_FOR_OUTPUT, where);
+    raise_on_error(text_try_write_line(file, text), where);
+}
+
+// The same, answering the error; the file must be open for output.
+int text_try_write_line(TextFile& file, std::string_view text)
+{
     file.pending += text;
     file.pending += LINE_END;
-    raise_on_error(write_pending(file), where);
+    return write_pending(file);
 }
 
 // Closes the file; what was written is in it.

@@ -81,6 +81,9 @@ int text_try_open_read(TextFile& file, std::string_view name);
 int text_try_open_append(TextFile& file, std::string_view name);
 int text_try_create(TextFile& file, std::string_view name);
 int text_try_create_replacing(TextFile& file, std::string_view name);
+// Ends the line with CR LF and writes it whole or not at all; 0 or the DOS
+// error number, with errno the host's reason.
+int text_try_write_line(TextFile& file, std::string_view text);
 
 // At most 255 characters.
 std::string text_read_line(TextFile& file, SourcePlace where = SourcePlace::current());
