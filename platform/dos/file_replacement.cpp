@@ -6,9 +6,14 @@
 //   copy; the last rename wins and both copies were whole.
 // - The copy is synced before the rename: after a crash the name holds the
 //   old file or the whole new one.
-// - The copy takes the permissions of the file it replaces, so a web server
-//   that could read the page still can; a new file gets what the umask
-//   leaves, as any created file.
+// - The copy takes the owner, the group and the permissions of the file it
+//   replaces, as far as the process may give them (root any owner, another
+//   user a group of his own), so a web server that could read the page
+//   still can, and a wall the sysop rewrites with sudo stays the BBS's
+//   user's. The owner is set first, as a change of owner clears the set-id
+//   bits. A new file gets what the umask leaves, and the group the
+//   directory gives its new files (its own, when it is setgid), as any
+//   created file.
 // - A symbolic link is followed: the file it names is replaced and the link
 //   stays.
 #include "platform/dos/file_replacement.h"
@@ -61,8 +66,11 @@ int replacement_try_open_path(ReplacementFile& file, const std::string& target)
     if (descriptor < 0)
         return note_file_failure(FileOperation::CREATING, target, errno);
     struct stat old_file;
-    if (file_store_path_status(target, old_file) == 0)
+    if (file_store_path_status(target, old_file) == 0) {
+        if (file_store_set_owner(descriptor, old_file.st_uid, old_file.st_gid) != 0)
+            file_store_set_owner(descriptor, static_cast<uid_t>(-1), old_file.st_gid);
         file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
+    }
     file.descriptor = descriptor;
     return 0;
 }

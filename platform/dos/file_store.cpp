@@ -470,6 +470,14 @@ int file_store_set_permissions(int descriptor, mode_t mode)
     return fchmod(descriptor, mode);
 }
 
+// Sets the open file's owner and group; memory keeps none.
+int file_store_set_owner(int descriptor, uid_t owner, gid_t group)
+{
+    if (is_memory_descriptor(descriptor))
+        return memory_descriptor(descriptor) != nullptr ? 0 : -1;
+    return fchown(descriptor, owner, group);
+}
+
 // Waits for the exclusive lock on the open file.
 int file_store_lock(int descriptor)
 {

@@ -36,6 +36,8 @@ int file_store_status(int descriptor, struct stat& status);
 int file_store_truncate(int descriptor, off_t size);
 int file_store_sync(int descriptor);
 int file_store_set_permissions(int descriptor, mode_t mode);
+// fchown(2): the open file's owner and group (-1 leaves one as it is).
+int file_store_set_owner(int descriptor, uid_t owner, gid_t group);
 // flock(2) LOCK_EX: waits for the exclusive lock on the open file.
 int file_store_lock(int descriptor);
 int file_store_close(int descriptor);
