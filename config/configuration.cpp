@@ -13,6 +13,7 @@
 #include "config/configuration.h"
 
 #include <algorithm>
+#include <array>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -21,6 +22,7 @@
 
 #include "comm/comm.h"
 #include "config/config_text.h"
+#include "config/control_words.h"
 #include "config/ftn_keys.h"
 #include "config/number_conversion.h"
 #include "config/startup_error.h"
@@ -59,34 +61,20 @@ struct CommandLine {
     std::optional<Utf8Choice> utf8_choice;
 };
 
-struct Utf8Word {
-    std::string_view word;
-    Utf8Choice choice;
-};
+// The choices of UTF8_WORDS, word by word.
+constexpr std::array<Utf8Choice, UTF8_WORDS.size()> UTF8_CHOICES = {UTF8_ON, UTF8_OFF,
+                                                                     UTF8_DETECT};
 
-// The words of the UTF8 key and of the /U switch ("/U" alone is "/UON").
-constexpr Utf8Word UTF8_WORDS[] = {
-    {"ON", UTF8_ON}, {"OFF", UTF8_OFF}, {"AUTO", UTF8_DETECT}, {"", UTF8_ON}};
-
-// The choice a word names, if it names one.
+// The choice a word names, if it names one; "/U" alone is "/UON".
 std::optional<Utf8Choice> utf8_choice_of(std::string_view word)
 {
-    for (const Utf8Word& entry : UTF8_WORDS)
-        if (entry.word == word)
-            return entry.choice;
+    if (word.empty())
+        return UTF8_ON;
+    for (std::size_t index = 0; index < UTF8_WORDS.size(); ++index)
+        if (UTF8_WORDS[index] == word)
+            return UTF8_CHOICES[index];
     return std::nullopt;
 }
-
-struct BbsTypeWord {
-    std::string_view word;
-    std::uint8_t code;
-};
-
-constexpr BbsTypeWord BBS_TYPE_WORDS[] = {
-    {"LOCAL", 1},    {"QUICK", 3},     {"PCB12", 4},    {"WWIV", 5},    {"PCB15", 6},
-    {"RBBS", 7},     {"PHOENIX", 8},   {"CALLINFO", 9}, {"PCB14", 10},  {"WC30", 11},
-    {"DOORSYS", 11}, {"SPITFIRE", 12}, {"2AM", 13},     {"TRIBBS", 14}, {"DOOR32", 15},
-};
 
 // A control-file word outside the words its key accepts: ends the run.
 [[noreturn]] void invalid_parameter()
@@ -115,10 +103,10 @@ std::optional<bool> on_off_value(const SettingLine& line)
     if (line.value.empty()) {
         return std::nullopt;
     }
-    if (line.value != "ON" && line.value != "OFF") {
+    if (std::ranges::find(ON_OFF_WORDS, line.value) == ON_OFF_WORDS.end()) {
         invalid_parameter();
     }
-    return line.value == "ON";
+    return line.value == ON_OFF_WORDS[0];
 }
 
 // STATUS: the status line on or off.

@@ -23,7 +23,7 @@ constexpr std::array<std::string_view, 16> BBS_TYPE_EXPLANATION = {
     "`02AM - 2 A.M. software (uses JUMPER.DAT)",
     "`0TRIBBS - TriBBS software (uses TRIBBS.SYS)",
     "`0CALLINFO - Old Wildcat 2.xx(obsolete dropfile CALLINFO.BBS)",
-    "",
+    "`0DOOR32 - Linux (DOOR32.SYS)  WC30 = DOORSYS  LOCAL - none",
 };
 
 constexpr std::array<std::string_view, 9> COM_PORT_EXPLANATION = {
@@ -115,24 +115,55 @@ constexpr std::array<std::string_view, 6> TELNET_EXPLANATION = {
     "`0not.",
     "",
 };
+constexpr std::array<std::string_view, 7> LINUX_EXPLANATION = {
+    "`$Linux keys - the other lines of a Linux node: COM2 to",
+    "`$COM4, the longest visit, UTF-8 callers, a stalled",
+    "`$caller, the wall's web page and the InterBBS wall.",
+    "",
+    "`0Each key shows its value: Enter keeps it, a lone - takes",
+    "`0it out. Any key but Y leaves them all as they are.",
+    "",
+};
+
+constexpr LinuxKey LINUX_KEY_TABLE[] = {
+    {"MAXTIME", "Longest visit in minutes, whatever the drop file grants"},
+    {"DEVICE2", "Host line of COM2: a path, stdio, fd:N or tcp:HOST:PORT"},
+    {"DEVICE3", "Host line of COM3: a path, stdio, fd:N or tcp:HOST:PORT"},
+    {"DEVICE4", "Host line of COM4: a path, stdio, fd:N or tcp:HOST:PORT"},
+    {"UTF8", "UTF-8 for callers: ON, OFF or AUTO (the terminal tells)"},
+    {"STALLTIME", "Seconds output may stall before the caller counts as gone"},
+    {"HTMLWALL", "Web page of the wall the door renews after new lines"},
+    {"FTNAREA", "InterBBS echo of the shared wall (FSX_DAT); none: off"},
+    {"FTNADDRESS", "The wall's own FTN address, a point of your board"},
+    {"FTNUPLINK", "Your tosser's FTN address, a node"},
+    {"FTNPASSWORD", "Packet password your tosser holds for the wall's point"},
+    {"FTNTOSS", "Directory the door leaves its packets in for the tosser"},
+    {"FTNOUTBOUND", "The tosser's outbound for the wall's zone"},
+    {"FTNSOURCE", "Your board's name on the Source line"},
+    {"FTNAUTHOR", "One author for every line; none: the caller's name"},
+};
 }  // namespace
 
 extern const std::array<NodeQuestion, 3> NAME_QUESTIONS = {{
-    {"Enter Sysop First Name", AnswerKind::TEXT, "SYSOPFIRST "},
-    {"Enter Sysop Last Name", AnswerKind::TEXT, "SYSOPLAST "},
-    {"Enter BBS Name", AnswerKind::TEXT, "BBSNAME "},
+    {"Enter Sysop First Name", AnswerKind::TYPED, "SYSOPFIRST"},
+    {"Enter Sysop Last Name", AnswerKind::TYPED, "SYSOPLAST"},
+    {"Enter BBS Name", AnswerKind::TYPED, "BBSNAME"},
 }};
 
 extern const std::array<NodePage, 10> NODE_PAGES = {{
-    {BBS_TYPE_EXPLANATION, {"Enter BBS Type", AnswerKind::TEXT, "BBSTYPE "}},
-    {COM_PORT_EXPLANATION, {"Enter Comport", AnswerKind::TEXT_IF_GIVEN, "COMPORT "}},
+    {BBS_TYPE_EXPLANATION, {"Enter BBS Type", AnswerKind::TYPED, "BBSTYPE"}},
+    {COM_PORT_EXPLANATION, {"Enter Comport", AnswerKind::TYPED, "COMPORT"}},
     {FOSSIL_EXPLANATION, {"Fossil? Y/N", AnswerKind::YES_NO, "FOSSIL"}},
     {XFOSSIL_EXPLANATION, {"XFossil? Y/N", AnswerKind::YES_NO, "XFOSSIL"}},
-    {LOCKED_RATE_EXPLANATION, {"Enter locked baud rate", AnswerKind::TEXT_IF_GIVEN, "LockBaud "}},
+    {LOCKED_RATE_EXPLANATION, {"Enter locked baud rate", AnswerKind::TYPED, "LOCKBAUD"}},
     {PORT_LINE_EXPLANATION,
-     {"Enter Port Address (With the word port)", AnswerKind::TEXT_IF_GIVEN, ""}},
-    {COLOR1_EXPLANATION, {"Color1? Y/N", AnswerKind::YES_NO, "Color1"}},
-    {MONO_EXPLANATION, {"Mono? Y/N", AnswerKind::YES_NO, "Mono"}},
-    {CALLER_LINE_EXPLANATION, {"Enter Caller's Line", AnswerKind::TEXT_IF_GIVEN, "DEVICE1 "}},
-    {TELNET_EXPLANATION, {"Telnet? Y/N", AnswerKind::ON_OFF, "TELNET "}},
+     {"Enter Port Address (With the word port)", AnswerKind::PORT_LINE, ""}},
+    {COLOR1_EXPLANATION, {"Color1? Y/N", AnswerKind::YES_NO, "COLOR1"}},
+    {MONO_EXPLANATION, {"Mono? Y/N", AnswerKind::YES_NO, "MONO"}},
+    {CALLER_LINE_EXPLANATION, {"Enter Caller's Line", AnswerKind::TYPED, "DEVICE1"}},
+    {TELNET_EXPLANATION, {"Telnet? Y/N", AnswerKind::ON_OFF, "TELNET"}},
 }};
+
+extern const std::span<const std::string_view> LINUX_PAGE_EXPLANATION = LINUX_EXPLANATION;
+extern const NodeQuestion LINUX_PAGE_QUESTION = {"Linux keys? Y/N", AnswerKind::YES_NO, ""};
+extern const std::span<const LinuxKey> LINUX_KEYS = LINUX_KEY_TABLE;

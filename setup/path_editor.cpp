@@ -4,7 +4,9 @@
 // - All eight answers are collected before the file is touched, so until the
 //   last Enter the file on disk keeps its old contents.
 // - Answers are stored exactly as typed: no trimming, no change of case, no
-//   backslash added to the door directory.
+//   separator added to the door directory, whose prompt asks for the '/'
+//   that ends a directory here. A lone "-" empties an entry, as it takes a
+//   key out in the node configuration.
 // - The current value is shown through the coded writer, so codes in it show
 //   as colours; the value itself is stored unchanged.
 #include "setup/path_editor.h"
@@ -29,7 +31,7 @@ struct PathEntry {
 constexpr std::string_view OTHER_FILE_PROMPT = "`0Enter New Path (ENTER = KEEP)";
 
 constexpr std::array<PathEntry, PATH_COUNT> PATH_ENTRIES = {{
-    {"`$Current Path to Rux-Slab", "`0Enter New Path - With Trailing '\\' (ENTER = KEEP)"},
+    {"`$Current Path to Rux-Slab", "`0Enter New Path - With Trailing '/' (ENTER = KEEP)"},
     {"`$Current Path and Filename of Logfile", "`0Enter New Log Filename and Path (ENTER = KEEP)"},
     {"`$Current Path and Filename of Grafitti ANSI File", OTHER_FILE_PROMPT},
     {"`$Current Path and Filename of Grafitti ASCII File", OTHER_FILE_PROMPT},
@@ -40,8 +42,10 @@ constexpr std::array<PathEntry, PATH_COUNT> PATH_ENTRIES = {{
 }};
 
 constexpr std::string_view CURRENT_VALUE_CODE = "`%";
+constexpr std::string_view REMOVE_ANSWER = "-";
 
-// Shows one entry with its current value and answers the new value.
+// Shows one entry with its current value and answers the new value: the
+// current one for Enter, none for a lone "-".
 std::string ask_path(const PathEntry& entry, const std::string& current)
 {
     setup_write_coded(entry.heading);
@@ -49,6 +53,8 @@ std::string ask_path(const PathEntry& entry, const std::string& current)
     setup_write_coded(entry.prompt);
     std::string answer = console_read_line();
     console_write_line();
+    if (answer == REMOVE_ANSWER)
+        return {};
     return answer.empty() ? current : answer;
 }
 

@@ -3,13 +3,19 @@
 #include "config_fixture.h"
 
 #include <filesystem>
+#include <set>
+#include <string_view>
+#include <vector>
 
 #include "comm/comm.h"
 #include "config/configuration.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
 #include "platform/console/window_kit.h"
+#include "ftn/ftn_settings.h"
+#include "setup/key_rules.h"
 #include "setup/node_config.h"
+#include "setup/node_pages.h"
 
 namespace {
 
@@ -39,7 +45,16 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
               "y"              // COLOR1
               "y"              // MONO
               "/dev/ttyUSB0\r" // caller's line
-              "n");            // TELNET
+              "n"              // TELNET
+              "y"              // the Linux page
+              "45\r"           // MAXTIME
+              "/dev/ttyS5\r"   // DEVICE2
+              "\r\r"           // DEVICE3, DEVICE4
+              "off\r"          // UTF8
+              "120\r"          // STALLTIME
+              "/srv/www/wall.html\r"
+              "FSX_DAT\r21:1/100.1\r21:1/100\rSECRET\rinbound\routbound\rThe Board\r"
+              "\r");          // FTNAUTHOR
     ASSERT_TRUE(std::filesystem::exists("rux3.ctl"));
     command_line({"/M3"});
     read_configuration("RUX.CTL");
@@ -58,11 +73,20 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
     EXPECT_FALSE(door.local_colour);
     EXPECT_EQ(comm.devices[0], "/dev/ttyUSB0");
     EXPECT_EQ(comm.telnet, false);
+    EXPECT_EQ(door.max_time, 45);
+    EXPECT_EQ(comm.devices[1], "/dev/ttyS5");
+    EXPECT_EQ(door.utf8_choice, UTF8_OFF);
+    EXPECT_EQ(comm.stall_seconds, 120u);
+    EXPECT_EQ(door.html_wall, "/srv/www/wall.html");
+    EXPECT_TRUE(ftn_settings.enabled);
+    EXPECT_EQ(ftn_settings.area, "FSX_DAT");
+    EXPECT_EQ(format_ftn_address(ftn_settings.uplink), "21:1/100");
+    EXPECT_EQ(ftn_settings.source, "The Board");
 }
 
 TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
 {
-    configure("\r\r\r\rlocal\r\rnn\r\rnn\r\r");
+    configure("\r\r\r\rlocal\r\rnn\r\rnn\r\r\r");
     command_line({});
     read_configuration("RUX.CTL");
 
@@ -76,13 +100,37 @@ TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)
     EXPECT_EQ(comm.telnet, std::nullopt);
 }
 
-TEST_F(SetupRoundTrip, EmptyBbsTypeAnswerStopsTheDoor)
+// Enter at a new node's BBS type writes no BBSTYPE line, which the door
+// reads as a local node, rather than "BBSTYPE " with nothing after it.
+TEST_F(SetupRoundTrip, EnterAtANewNodesBbsTypeLeavesItLocal)
 {
-    // Enter alone at the BBS type writes "BBSTYPE " with nothing after it.
-    configure("\r\r\r\r\r\rnn\r\rnn\r\r");
+    configure("\r\r\r\r\r\rnn\r\rnn\r\r\r");
     command_line({});
-    EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0);
-    EXPECT_NE(screen_text().find("ERROR: Invalid parameter\n"), std::string::npos);
+    read_configuration("RUX.CTL");
+    EXPECT_EQ(door.bbs_type, 1);
+    EXPECT_EQ(screen_text().find("ERROR:"), std::string::npos);
+}
+
+// Every key the door reads is one the setup program knows the values of,
+// and every key but the classic ones it never asked is on one of its pages.
+TEST(SetupKeys, EveryKeyTheDoorReadsIsAsked)
+{
+    const std::set<std::string_view> never_asked = {"STATUS", "STATFORE", "STATBACK", "COLOR",
+                                                    "PAUSECODE"};
+    std::set<std::string_view> asked;
+    for (const NodeQuestion& question : NAME_QUESTIONS)
+        asked.insert(question.key);
+    for (const NodePage& page : NODE_PAGES)
+        asked.insert(page.question.key);
+    for (const LinuxKey& key : LINUX_KEYS)
+        asked.insert(key.key);
+    for (std::string_view key : control_file_keys()) {
+        SCOPED_TRACE(key);
+        const KeyRule* rule = find_key_rule(key);
+        ASSERT_NE(rule, nullptr);
+        bool port_line = rule->kind == ValueKind::PORT_ENTRY;
+        EXPECT_TRUE(asked.contains(key) || never_asked.contains(key) || port_line);
+    }
 }
 
 }  // namespace

@@ -23,6 +23,8 @@ TEST_F(ConfigureNode, KeepsTheLinuxKeysTheDoorThenRunsWith)
     setup.send(caller.device() + "\r");
     ASSERT_TRUE(setup.wait_for_text("Telnet? Y/N")) << setup.screen_text();
     setup.send("n");
+    ASSERT_TRUE(setup.wait_for_text("Linux keys? Y/N")) << setup.screen_text();
+    setup.send("n");
     ASSERT_TRUE(setup.wait_for_text("[Q] Quit")) << setup.screen_text();
     setup.send("q");
     ASSERT_EQ(setup.wait_for_exit(), 0) << setup.screen_text();

@@ -5,7 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "setup/node_config.h"
+#include "config/control_words.h"
+#include "setup/control_file.h"
+#include "setup/node_pages.h"
 #include "tests/setup/setup_run.h"
 
 namespace {
@@ -15,10 +17,11 @@ constexpr int SETTINGS_LEFT = 13;
 constexpr int SETTINGS_TOP = 6;
 
 // Enter at every question of the settings: three names, BBS type, com port,
-// FOSSIL, XFOSSIL, locked rate, port line, COLOR1, MONO, caller's line, TELNET.
-const std::string ENTER_AT_EVERY_SETTING(13, '\r');
-constexpr std::string_view LINES_OF_EMPTY_ANSWERS =
-    "SYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE \r\n";
+// FOSSIL, XFOSSIL, locked rate, port line, COLOR1, MONO, caller's line, TELNET,
+// the Linux page.
+const std::string ENTER_AT_EVERY_SETTING(14, '\r');
+// Enter keeps what a new node has: nothing.
+constexpr std::string_view LINES_OF_EMPTY_ANSWERS = "";
 
 // The keys that answer the settings: four typed lines, then the rest.
 struct NodeAnswers {
@@ -35,11 +38,12 @@ struct NodeAnswers {
     char mono = '\r';
     std::string caller_line = "\r";
     char telnet = '\r';
+    std::string linux_keys = "\r";
 
     std::string keys() const
     {
         return first_name + last_name + bbs_name + bbs_type + com_port + fossil + xfossil +
-               locked_rate + port_line + color1 + mono + caller_line + telnet;
+               locked_rate + port_line + color1 + mono + caller_line + telnet + linux_keys;
     }
 };
 
@@ -82,15 +86,20 @@ TEST_F(NodeConfig, NodeAnswersNameTheControlFileWritten)
     for (const NodeCase& node_case : cases) {
         SCOPED_TRACE("node answer \"" + node_case.node_answer + "\"");
         std::filesystem::remove(directory / node_case.file_name);
-        EXPECT_EQ(configure(node_case.node_answer, {}), 0);
-        EXPECT_EQ(read_file(node_case.file_name), LINES_OF_EMPTY_ANSWERS);
+        NodeAnswers answers;
+        answers.bbs_type = "QUICK\r";
+        EXPECT_EQ(configure(node_case.node_answer, answers), 0);
+        EXPECT_EQ(read_file(node_case.file_name), "BBSTYPE QUICK\r\n");
     }
 }
 
-TEST_F(NodeConfig, EmptyAnswersWriteOnlyTheFourLinesThatAreAlwaysWritten)
+// Enter keeps a key a new node does not have out of the file: no
+// "SYSOPLAST " with nothing after it, no "BBSTYPE " the door would refuse.
+TEST_F(NodeConfig, EnterAtEveryQuestionOfANewNodeWritesNoLine)
 {
     EXPECT_EQ(configure("3", {}), 0);
-    EXPECT_EQ(read_file("rux3.ctl"), LINES_OF_EMPTY_ANSWERS);
+    EXPECT_TRUE(file_present("rux3.ctl"));
+    EXPECT_EQ(read_file("rux3.ctl"), "");
 }
 
 TEST_F(NodeConfig, AnswersAreWrittenAsTypedInTheirOrder)
@@ -126,6 +135,7 @@ TEST_F(NodeConfig, OnlyYesKeysWriteTheYesNoLines)
                                  {'n', false}, {'\r', false}, {'j', false}};
     for (const KeyCase& key_case : cases) {
         SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(key_case.key));
+        std::filesystem::remove(directory / "rux5.ctl");
         NodeAnswers answers;
         answers.fossil = answers.xfossil = answers.color1 = answers.mono = key_case.key;
         EXPECT_EQ(configure("5", answers), 0);
@@ -147,6 +157,7 @@ TEST_F(NodeConfig, TelnetKeyGivesOnOffOrNothing)
     };
     for (const TelnetCase& entry : cases) {
         SCOPED_TRACE(testing::Message() << "key " << static_cast<int>(entry.key));
+        std::filesystem::remove(directory / "rux6.ctl");
         NodeAnswers answers;
         answers.telnet = entry.key;
         EXPECT_EQ(configure("6", answers), 0);
@@ -169,32 +180,35 @@ struct EarlierFileCase {
 };
 
 // Configuring a node again keeps every line the questions do not ask for, in
-// its place; an answered key takes the place of its first line.
+// its place; an answered key takes the place of its first line, Enter keeps
+// a key as it is and a lone "-" takes it out.
 const EarlierFileCase EARLIER_FILE_CASES[] = {
     {"LinesNotAskedForStayInTheirPlace",
      "; node 2 of the board\r\nBBSTYPE QUICK\r\nDEVICE1 /dev/ttyS1\r\nTELNET OFF\r\n"
      "MAXTIME 30\r\n",
      "DOORSYS\r", "\r", '\r', "\r", '\r', "/dev/ttyUSB0\r", 'n',
      "; node 2 of the board\r\nBBSTYPE DOORSYS\r\nDEVICE1 /dev/ttyUSB0\r\nTELNET OFF\r\n"
-     "MAXTIME 30\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\n"},
-    {"EmptyAnswersTakeTheirKeysOut",
-     "STATUS OFF\r\nMAXTIME 10\r\nCOMPORT 4\r\nDEVICE1 stdio\r\nTELNET ON\r\n", "QUICK\r", "\r",
-     '\r',
-     "\r", '\r', "\r", '\r',
-     "STATUS OFF\r\nMAXTIME 10\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE QUICK\r\n"},
+     "MAXTIME 30\r\n"},
+    {"EnterKeepsEveryValue",
+     "SYSOPFIRST Ann\r\nSYSOPLAST Lee\r\nBBSNAME Slab\r\nBBSTYPE doorsys\r\nCOMPORT 2\r\n"
+     "FOSSIL\r\nLockBaud 38400\r\nPORT3 03E8 15\r\nMono\r\nDEVICE1 stdio\r\nTELNET ON\r\n",
+     "\r", "\r", '\r', "\r", '\r', "\r", '\r',
+     "SYSOPFIRST Ann\r\nSYSOPLAST Lee\r\nBBSNAME Slab\r\nBBSTYPE doorsys\r\nCOMPORT 2\r\n"
+     "FOSSIL\r\nLockBaud 38400\r\nPORT3 03E8 15\r\nMono\r\nDEVICE1 stdio\r\nTELNET ON\r\n"},
+    {"LoneMinusTakesKeysOut",
+     "STATUS OFF\r\nMAXTIME 10\r\nCOMPORT 4\r\nFOSSIL\r\nPORT1 03F8 4\r\nPORT2 02F8 3\r\n"
+     "DEVICE1 stdio\r\nTELNET ON\r\n",
+     "QUICK\r", "-\r", '-', "-\r", '\r', "-\r", '-',
+     "STATUS OFF\r\nMAXTIME 10\r\nBBSTYPE QUICK\r\n"},
     {"LaterLinesOfAnAnsweredKeyGo", "COMPORT 1\r\nSTATUS OFF\r\ncomport 2\r\n", "RBBS\r", "3\r",
-     '\r', "\r", '\r', "\r", '\r',
-     "COMPORT 3\r\nSTATUS OFF\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+     '\r', "\r", '\r', "\r", '\r', "COMPORT 3\r\nSTATUS OFF\r\nBBSTYPE RBBS\r\n"},
     {"YesNoKeysInTheirPlace", "FOSSIL\r\nDEVICE2 /dev/ttyS1\r\nMONO\r\n", "RBBS\r", "\r", 'n', "\r",
-     'y', "\r", '\r',
-     "DEVICE2 /dev/ttyS1\r\nMono\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+     'y', "\r", '\r', "DEVICE2 /dev/ttyS1\r\nMono\r\nBBSTYPE RBBS\r\n"},
     {"PortLineReplacesItsOwnPortOnly", "PORT1 03F8 4\r\nPORT3 03E8 5\r\n", "RBBS\r", "\r", '\r',
-     "PORT3 03E8 15\r", '\r', "\r", '\r',
-     "PORT1 03F8 4\r\nPORT3 03E8 15\r\nSYSOPFIRST \r\nSYSOPLAST \r\nBBSNAME \r\nBBSTYPE RBBS\r\n"},
+     "PORT3 03E8 15\r", '\r', "\r", '\r', "PORT1 03F8 4\r\nPORT3 03E8 15\r\nBBSTYPE RBBS\r\n"},
     {"CommentsAndLineFeedsOnly", ";BBSTYPE QUICK\n  ; x\nbbstype wwiv\nMAXTIME 5\n", "PCB15\r",
      "\r", '\r', "\r", '\r', "\r", '\r',
-     ";BBSTYPE QUICK\r\n  ; x\r\nBBSTYPE PCB15\r\nMAXTIME 5\r\nSYSOPFIRST \r\nSYSOPLAST \r\n"
-     "BBSNAME \r\n"},
+     ";BBSTYPE QUICK\r\n  ; x\r\nBBSTYPE PCB15\r\nMAXTIME 5\r\n"},
 };
 
 class EarlierControlFile : public NodeConfig,
@@ -268,6 +282,7 @@ TEST_F(NodeConfig, QuestionsTakeTheColourOfTheLineBeforeThem)
         {"Mono? Y/N", LIGHT_GREEN_ON_BLUE},
         {"Enter Caller's Line", YELLOW_ON_BLUE},
         {"Telnet? Y/N", LIGHT_GREEN_ON_BLUE},
+        {"Linux keys? Y/N", LIGHT_GREEN_ON_BLUE},
     };
     std::deque<ScriptStep> script{{"c\r", {}}};
     for (const PageCase& page : pages) {
@@ -292,7 +307,7 @@ TEST_F(NodeConfig, PagesShowTheirExplanationsInTheirColours)
     EXPECT_EQ(run({{"c\r\r\r\r", {}},
                    {"\r\r", [&] { bbs_type_page = console_screen(); }},
                    {"\r\r\r", [&] { fossil_page = console_screen(); }},
-                   {"\r\r\r\r\rq", [&] { port_page = console_screen(); }}}),
+                   {"\r\r\r\r\r\rq", [&] { port_page = console_screen(); }}}),
               0);
     expect_text(bbs_type_page, SETTINGS_LEFT, SETTINGS_TOP,
                 "BBS Type Specifies the type of bbs software under");
@@ -317,6 +332,146 @@ TEST_F(NodeConfig, PagesShowTheirExplanationsInTheirColours)
     EXPECT_EQ(screen_attribute(port_page, SETTINGS_LEFT, SETTINGS_TOP + 6), YELLOW_ON_BLUE);
     expect_text(port_page, SETTINGS_LEFT, SETTINGS_TOP + 7,
                 "Enter Port Address (With the word port)");
+}
+
+// The text of the settings window, row after row without line ends, so that
+// a line the window wrapped reads whole.
+std::string settings_text(const ScreenModel& screen)
+{
+    std::string text;
+    for (int row = SETTINGS_TOP; row < SETTINGS_TOP + 18; ++row)
+        text += screen_text(screen, SETTINGS_LEFT, row, 60);
+    return text;
+}
+
+// The question row above the cursor, its trailing blanks cut.
+std::string question_row(const ScreenModel& screen)
+{
+    std::string row = screen_text(screen, SETTINGS_LEFT, screen.cursor_row - 1, 60);
+    return row.substr(0, row.find_last_not_of(' ') + 1);
+}
+
+TEST_F(NodeConfig, EachQuestionShowsTheKeysValueBesideIt)
+{
+    write_file("rux2.ctl",
+               "SYSOPFIRST Ann\r\nSYSOPLAST Lee\r\nBBSNAME Slab\r\nBBSTYPE doorsys\r\nCOMPORT 2\r\n"
+               "FOSSIL\r\nPORT3 03E8 15\r\nDEVICE1 stdio\r\nTELNET OFF\r\nMAXTIME 45\r\n");
+    constexpr std::string_view questions[] = {
+        "Enter Sysop First Name [Ann]",
+        "Enter Sysop Last Name [Lee]",
+        "Enter BBS Name [Slab]",
+        "Enter BBS Type [doorsys]",
+        "Enter Comport [2]",
+        "Fossil? Y/N [Y]",
+        "XFossil? Y/N [N]",
+        "Enter locked baud rate",
+        "Enter Port Address (With the word port) [PORT3 03E8 15]",
+        "Color1? Y/N [N]",
+        "Mono? Y/N [N]",
+        "Enter Caller's Line [stdio]",
+        "Telnet? Y/N [N]",
+        "Linux keys? Y/N",
+        "Enter MAXTIME [45]",
+        "Enter DEVICE2",
+    };
+    std::deque<ScriptStep> script{{"c2\r", {}}};
+    for (std::string_view question : questions) {
+        const std::string keys = question == "Linux keys? Y/N" ? "y" : "\r";
+        script.push_back({keys, [question] {
+                              EXPECT_EQ(question_row(console_screen()), question);
+                          }});
+    }
+    script.push_back({std::string(LINUX_KEYS.size() - 2, '\r') + "q", {}});
+    const std::string before = read_file("rux2.ctl");
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(read_file("rux2.ctl"), before);
+}
+
+// A value the door would refuse is refused where it is typed, with what the
+// door takes, and the question is asked again.
+TEST_F(NodeConfig, ValuesTheDoorWouldRefuseAreAskedAgain)
+{
+    struct RefusalCase {
+        std::string_view reach;  // answers that lead to the question
+        std::string_view refused;
+        std::string_view refusal;
+        std::string_view taken;
+    };
+    constexpr RefusalCase cases[] = {
+        {"c2\r\r\r\r", "FOOBAR\r",
+         "BBSTYPE FOOBAR: not one of LOCAL, QUICK, PCB12, WWIV, PCB15, RBBS, PHOENIX, CALLINFO, "
+         "PCB14, WC30, DOORSYS, SPITFIRE, 2AM, TRIBBS, DOOR32",
+         "door32\r"},
+        {"", "7\r", "COMPORT 7: not a number from 1 to 4", "4\r"},
+        {"\r\r", "fast\r", "LOCKBAUD fast: not a number from 1 to 2147483647", "19200\r"},
+        {"", "PORT9 03E8 15\r", "PORT9 03E8 15: not PORT1 to PORT4 with an address and an IRQ",
+         "PORT2 2F8 3\r"},
+        {"\r\r", "fd:x\r", "DEVICE1 fd:x: not a device path, stdio, fd:N or tcp:HOST:PORT",
+         "fd:3\r"},
+        {"\ry", "0\r", "MAXTIME 0: not a number from 1 to 65535", "60\r"},
+        {"\r\r\r", "maybe\r", "UTF8 maybe: not one of ON, OFF, AUTO", "auto\r"},
+        {"\r\rFSX_DAT\r", "nowhere\r",
+         "FTNADDRESS nowhere: FTNADDRESS is not an address like 21:1/100.1", "21:1/100.1\r"},
+        {"", "21:1/100.2\r", "FTNUPLINK 21:1/100.2: FTNUPLINK is a point, not the tosser's node",
+         "21:1/100\r"},
+    };
+    std::deque<ScriptStep> script;
+    std::string pending;
+    for (const RefusalCase& entry : cases) {
+        script.push_back({pending + std::string(entry.reach) + std::string(entry.refused), {}});
+        script.push_back({std::string(entry.taken), [entry] {
+                              SCOPED_TRACE(entry.refused);
+                              const ScreenModel& screen = console_screen();
+                              EXPECT_NE(settings_text(screen).find(entry.refusal),
+                                        std::string::npos)
+                                  << settings_text(screen);
+                          }});
+    }
+    script.push_back({std::string(5, '\r') + "q", {}});
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(read_file("rux2.ctl"),
+              "BBSTYPE door32\r\nCOMPORT 4\r\nLockBaud 19200\r\nPORT2 2F8 3\r\nDEVICE1 fd:3\r\n"
+              "MAXTIME 60\r\nUTF8 auto\r\nFTNAREA FSX_DAT\r\nFTNADDRESS 21:1/100.1\r\n"
+              "FTNUPLINK 21:1/100\r\n");
+}
+
+TEST_F(NodeConfig, BbsTypePageNamesEveryTypeTheDoorReads)
+{
+    ScreenModel page;
+    EXPECT_EQ(run({{"c\r\r\r\r", {}},
+                   {ENTER_AT_EVERY_SETTING.substr(3) + "q", [&] { page = console_screen(); }}}),
+              0);
+    std::string rows;
+    for (int row = SETTINGS_TOP; row < SETTINGS_TOP + 18; ++row)
+        rows += " " + screen_text(page, SETTINGS_LEFT, row, 60);
+    for (const BbsTypeWord& type : BBS_TYPE_WORDS)
+        EXPECT_NE(rows.find(" " + std::string(type.word) + " "), std::string::npos) << type.word;
+}
+
+// The Linux page: each key with its explanation and value; Enter keeps, a
+// lone "-" takes out, a value replaces.
+TEST_F(NodeConfig, LinuxPageAsksEachKeyWithItsExplanation)
+{
+    write_file("rux2.ctl", "MAXTIME 45\r\nUTF8 OFF\r\nHTMLWALL /var/www/wall.html\r\nSTATUS OFF\r\n");
+    std::deque<ScriptStep> script{{"c2\r" + ENTER_AT_EVERY_SETTING.substr(1) + "y", {}}};
+    for (const LinuxKey& key : LINUX_KEYS) {
+        std::string answer = "\r";
+        if (key.key == "UTF8")
+            answer = "-\r";
+        if (key.key == "HTMLWALL")
+            answer = "/srv/wall.html\r";
+        script.push_back({answer, [key] {
+                              SCOPED_TRACE(key.key);
+                              const ScreenModel& screen = console_screen();
+                              expect_text(screen, SETTINGS_LEFT, screen.cursor_row - 2,
+                                          key.explanation);
+                              EXPECT_TRUE(question_row(screen).starts_with("Enter " +
+                                                                           std::string(key.key)));
+                          }});
+    }
+    script.back().keys += "q";
+    EXPECT_EQ(run(script), 0);
+    EXPECT_EQ(read_file("rux2.ctl"), "MAXTIME 45\r\nHTMLWALL /srv/wall.html\r\nSTATUS OFF\r\n");
 }
 
 }  // namespace

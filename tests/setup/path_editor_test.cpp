@@ -47,7 +47,7 @@ TEST_F(PathEditor, ShowsHeadingCurrentValueAndPromptInTheirColours)
     expect_text(first, EDITOR_LEFT, EDITOR_TOP, "Current Path to Rux-Slab");
     expect_text(first, EDITOR_LEFT, EDITOR_TOP + 1, "C:\\RUX\\");
     expect_text(first, EDITOR_LEFT, EDITOR_TOP + 2,
-                "Enter New Path - With Trailing '\\' (ENTER = KEEP)");
+                "Enter New Path - With Trailing '/' (ENTER = KEEP)");
     EXPECT_EQ(screen_attribute(first, EDITOR_LEFT, EDITOR_TOP), YELLOW_ON_BLUE);
     EXPECT_EQ(screen_attribute(first, EDITOR_LEFT, EDITOR_TOP + 1), WHITE_ON_BLUE);
     EXPECT_EQ(screen_attribute(first, EDITOR_LEFT, EDITOR_TOP + 2), LIGHT_GREEN_ON_BLUE);
@@ -71,10 +71,12 @@ TEST_F(PathEditor, CodedValueShowsItsColourAndIsStoredUnchanged)
 TEST_F(PathEditor, AnswersAreStoredAsTypedAndShownAsCurrentByTheNextInstall)
 {
     write_file("RUXSLAB.DAT", SAMPLE_PATH_LIST);
-    const std::string answers = "d:\\door\r  spaced log  \r" + std::string(5, '\r') + "old.asc\r";
+    // A lone "-" empties the old ANSI wall's entry.
+    const std::string answers =
+        "d:\\door\r  spaced log  \r" + std::string(4, '\r') + "-\rold.asc\r";
     const std::string expected =
         "d:\\door\r\n  spaced log  \r\nC:\\RUX\\WALL.ANS\r\nC:\\RUX\\WALL.ASC\r\n"
-        "C:\\RUX\\LAST.ANS\r\nC:\\RUX\\LAST.ASC\r\nC:\\RUX\\OLD.ANS\r\nold.asc\r\n";
+        "C:\\RUX\\LAST.ANS\r\nC:\\RUX\\LAST.ASC\r\n\r\nold.asc\r\n";
     ScreenModel echo;
     ScreenModel second_install;
     EXPECT_EQ(run({{"i", {}},

@@ -67,6 +67,8 @@ TEST_F(RuxsetupTerminal, ConfigureNodeWritesItsControlFile)
     terminal.send("\r");
     ASSERT_TRUE(terminal.wait_for_text("Telnet? Y/N")) << terminal.screen_text();
     terminal.send("\r");
+    ASSERT_TRUE(terminal.wait_for_text("Linux keys? Y/N")) << terminal.screen_text();
+    terminal.send("n");
     ASSERT_TRUE(terminal.wait_for_text("[Q] Quit")) << terminal.screen_text();
     terminal.send("q");
     EXPECT_EQ(terminal.wait_for_exit(), 0);

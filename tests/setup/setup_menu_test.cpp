@@ -8,7 +8,7 @@
 namespace {
 
 const std::string ENTER_AT_EVERY_PATH(8, '\r');
-const std::string ENTER_AT_EVERY_NODE_QUESTION(13, '\r');
+const std::string ENTER_AT_EVERY_NODE_QUESTION(14, '\r');
 
 // Main menu text area: rows 6 to 18 from column 21.
 constexpr int MENU_LEFT = 21;
