@@ -71,6 +71,7 @@ constexpr KeyRule KEY_RULES[] = {
     {"FTNOUTBOUND", "FTNOUTBOUND ", ValueKind::FTN},
     {"FTNSOURCE", "FTNSOURCE ", ValueKind::FTN},
     {"FTNAUTHOR", "FTNAUTHOR ", ValueKind::FTN},
+    {"FTNSHOWAUTHOR", "FTNSHOWAUTHOR ", ValueKind::FTN},
 };
 
 // FTN lines the door takes, to judge one key's value against.

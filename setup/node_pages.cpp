@@ -141,6 +141,7 @@ constexpr LinuxKey LINUX_KEY_TABLE[] = {
     {"FTNOUTBOUND", "The tosser's outbound for the wall's zone"},
     {"FTNSOURCE", "Your board's name on the Source line"},
     {"FTNAUTHOR", "One author for every line; none: the caller's name"},
+    {"FTNSHOWAUTHOR", "ON: each imported line ends with its author and board"},
 };
 }  // namespace
 

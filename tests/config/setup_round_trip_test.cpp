@@ -54,7 +54,8 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
               "120\r"          // STALLTIME
               "/srv/www/wall.html\r"
               "FSX_DAT\r21:1/100.1\r21:1/100\rSECRET\rinbound\routbound\rThe Board\r"
-              "\r");          // FTNAUTHOR
+              "\r"            // FTNAUTHOR
+              "on\r");        // FTNSHOWAUTHOR
     ASSERT_TRUE(std::filesystem::exists("rux3.ctl"));
     command_line({"/M3"});
     read_configuration("RUX.CTL");
@@ -82,6 +83,7 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
     EXPECT_EQ(ftn_settings.area, "FSX_DAT");
     EXPECT_EQ(format_ftn_address(ftn_settings.uplink), "21:1/100");
     EXPECT_EQ(ftn_settings.source, "The Board");
+    EXPECT_TRUE(ftn_settings.show_author);
 }
 
 TEST_F(SetupRoundTrip, EmptyAnswersLeaveTheDoorsDefaults)

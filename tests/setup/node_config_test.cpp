@@ -427,7 +427,9 @@ TEST_F(NodeConfig, ValuesTheDoorWouldRefuseAreAskedAgain)
                                   << settings_text(screen);
                           }});
     }
-    script.push_back({std::string(5, '\r') + "q", {}});
+    const auto uplink = std::ranges::find(LINUX_KEYS, "FTNUPLINK", &LinuxKey::key);
+    const auto keys_after_uplink = LINUX_KEYS.end() - uplink - 1;
+    script.push_back({std::string(static_cast<std::size_t>(keys_after_uplink), '\r') + "q", {}});
     EXPECT_EQ(run(script), 0);
     EXPECT_EQ(read_file("rux2.ctl"),
               "BBSTYPE door32\r\nCOMPORT 4\r\nLockBaud 19200\r\nPORT2 2F8 3\r\nDEVICE1 fd:3\r\n"
