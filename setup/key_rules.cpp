@@ -29,6 +29,7 @@ namespace {
 
 constexpr std::int64_t LARGEST_NUMBER = std::numeric_limits<std::int32_t>::max();
 constexpr std::int64_t LARGEST_TIME = std::numeric_limits<std::uint16_t>::max();
+constexpr std::int64_t LARGEST_LINES = std::numeric_limits<std::uint16_t>::max();
 constexpr std::int64_t LARGEST_IRQ = 15;
 constexpr std::int64_t LARGEST_TCP_PORT = 65535;
 constexpr std::size_t LARGEST_ADDRESS_DIGITS = 4;
@@ -63,6 +64,7 @@ constexpr KeyRule KEY_RULES[] = {
     {"UTF8", "UTF8 ", ValueKind::WORD, UTF8_WORDS},
     {"HTMLWALL", "HTMLWALL ", ValueKind::TEXT},
     {"STALLTIME", "STALLTIME ", ValueKind::NUMBER, {}, 1, LARGEST_NUMBER},
+    {"MAXLINES", "MAXLINES ", ValueKind::NUMBER, {}, 0, LARGEST_LINES},
     {"FTNAREA", "FTNAREA ", ValueKind::FTN},
     {"FTNADDRESS", "FTNADDRESS ", ValueKind::FTN},
     {"FTNUPLINK", "FTNUPLINK ", ValueKind::FTN},

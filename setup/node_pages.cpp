@@ -117,7 +117,7 @@ constexpr std::array<std::string_view, 6> TELNET_EXPLANATION = {
 };
 constexpr std::array<std::string_view, 7> LINUX_EXPLANATION = {
     "`$Linux keys - the other lines of a Linux node: COM2 to",
-    "`$COM4, the longest visit, UTF-8 callers, a stalled",
+    "`$COM4, time and lines per visit, UTF-8 callers, a stalled",
     "`$caller, the wall's web page and the InterBBS wall.",
     "",
     "`0Each key shows its value: Enter keeps it, a lone - takes",
@@ -132,6 +132,7 @@ constexpr LinuxKey LINUX_KEY_TABLE[] = {
     {"DEVICE4", "Host line of COM4: a path, stdio, fd:N or tcp:HOST:PORT"},
     {"UTF8", "UTF-8 for callers: ON, OFF or AUTO (the terminal tells)"},
     {"STALLTIME", "Seconds output may stall before the caller counts as gone"},
+    {"MAXLINES", "Most lines one visit may add to the wall; 0: no limit"},
     {"HTMLWALL", "Web page of the wall the door renews after new lines"},
     {"FTNAREA", "InterBBS echo of the shared wall (FSX_DAT); none: off"},
     {"FTNADDRESS", "The wall's own FTN address, a point of your board"},

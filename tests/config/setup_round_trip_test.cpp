@@ -52,6 +52,7 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
               "\r\r"           // DEVICE3, DEVICE4
               "off\r"          // UTF8
               "120\r"          // STALLTIME
+              "5\r"            // MAXLINES
               "/srv/www/wall.html\r"
               "FSX_DAT\r21:1/100.1\r21:1/100\rSECRET\rinbound\routbound\rThe Board\r"
               "\r"            // FTNAUTHOR
@@ -78,6 +79,7 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
     EXPECT_EQ(comm.devices[1], "/dev/ttyS5");
     EXPECT_EQ(door.utf8_choice, UTF8_OFF);
     EXPECT_EQ(comm.stall_seconds, 120u);
+    EXPECT_EQ(door.lines_per_visit, 5);
     EXPECT_EQ(door.html_wall, "/srv/www/wall.html");
     EXPECT_TRUE(ftn_settings.enabled);
     EXPECT_EQ(ftn_settings.area, "FSX_DAT");

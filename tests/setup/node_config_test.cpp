@@ -410,7 +410,7 @@ TEST_F(NodeConfig, ValuesTheDoorWouldRefuseAreAskedAgain)
          "fd:3\r"},
         {"\ry", "0\r", "MAXTIME 0: not a number from 1 to 65535", "60\r"},
         {"\r\r\r", "maybe\r", "UTF8 maybe: not one of ON, OFF, AUTO", "auto\r"},
-        {"\r\rFSX_DAT\r", "nowhere\r",
+        {"\r\r\rFSX_DAT\r", "nowhere\r",
          "FTNADDRESS nowhere: FTNADDRESS is not an address like 21:1/100.1", "21:1/100.1\r"},
         {"", "21:1/100.2\r", "FTNUPLINK 21:1/100.2: FTNUPLINK is a point, not the tosser's node",
          "21:1/100\r"},
