@@ -163,7 +163,8 @@ std::uintmax_t shell_file_size_limit(const TemporaryDirectory& node)
     std::string probe = node.file_path("probe");
     std::string command = "sh -c \"trap '' XFSZ; ulimit -f 4; head -c 65536 /dev/zero > '" + probe +
                           "'\" 2>/dev/null";
-    std::system(command.c_str());
+    // head fails at the limit by design: only what it left in the file counts.
+    [[maybe_unused]] int status = std::system(command.c_str());
     std::uintmax_t limit = std::filesystem::file_size(probe);
     std::filesystem::remove(probe);
     return limit;
