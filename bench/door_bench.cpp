@@ -6,10 +6,13 @@
 // key-to-echo latency in the line editor beside cat's echo, sampled in
 // turn; caller output rate and CPU per megabyte of a 50 MB wall for both
 // drivers beside cat of the same file; peak memory showing the 50 MB wall and a 1 GB sparse wall
-// beside cat's; start-up to the menu beside the RIP wait's own delays.
+// beside cat's; start-up to the menu beside the RIP wait's own delays; the
+// same wall shown with a watcher attached to the node, its rate beside the
+// rate without one in the same run, and how long the watcher waits for the
+// screen meanwhile beside the tenth of a second it should.
 //
 // Usage: door_bench PATH-TO-RUXSLAB [idle-seconds [group...]], the groups
-// being idle, echo, output and memory (all of them by default).
+// being idle, echo, output, watch and memory (all of them by default).
 //
 // Each node is a directory of its own, set up as a BBS leaves a node: the
 // path list, the wall files, a control file (BBSTYPE DOORSYS, DEVICE1 the
@@ -37,18 +40,23 @@
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -85,6 +93,9 @@ constexpr double DISPLAY_TIMEOUT_SECONDS = 300;
 constexpr int QUIT_POLLS = 100;
 constexpr int QUIT_POLL_MS = 50;
 constexpr std::size_t READ_BLOCK = 65536;
+constexpr int WATCH_POLL_MS = 5;
+constexpr double WATCH_UPDATE_PERIOD_MS = 100;  // ten screens a second
+const std::string WATCH_SOCKET = "ruxslab-node1.sock";
 
 const std::string MENU_READY = "Quit";  // the menu's last entry
 const std::string RIP_QUERY = "\x1b[!";
@@ -477,22 +488,99 @@ struct Output {
     long peak_kb = 0;
 };
 
+// A watcher attached to a node's watch socket: a thread of its own reads
+// every update as soon as it comes and notes when each came.
+class Watcher {
+public:
+    explicit Watcher(const fs::path& socket)
+    {
+        sockaddr_un address{};
+        address.sun_family = AF_UNIX;
+        if (socket.string().size() >= sizeof address.sun_path)
+            throw std::runtime_error("the watch socket's path is too long: " + socket.string());
+        socket.string().copy(address.sun_path, sizeof address.sun_path - 1);
+        fd_ = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+        if (fd_ < 0 || connect(fd_, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0)
+            throw std::runtime_error("cannot attach to " + socket.string());
+        reader_ = std::thread([this] { read_updates(); });
+    }
+    ~Watcher()
+    {
+        stop();
+        close(fd_);
+    }
+    Watcher(const Watcher&) = delete;
+    Watcher& operator=(const Watcher&) = delete;
+
+    // Stops reading; the arrivals are final.
+    void stop()
+    {
+        stop_ = true;
+        if (reader_.joinable())
+            reader_.join();
+    }
+    // The longest time in milliseconds without an update from start to end.
+    double longest_gap_ms(Clock::time_point start, Clock::time_point end) const
+    {
+        Clock::time_point last = start;
+        double longest = 0;
+        for (Clock::time_point arrival : arrivals_) {
+            if (arrival <= start || arrival >= end)
+                continue;
+            longest = std::max(longest, std::chrono::duration<double, std::milli>(arrival - last).count());
+            last = arrival;
+        }
+        return std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
+    }
+    // How many reads brought an update from start to end.
+    std::size_t updates(Clock::time_point start, Clock::time_point end) const
+    {
+        return static_cast<std::size_t>(std::count_if(arrivals_.begin(), arrivals_.end(), [&](Clock::time_point at) {
+            return at > start && at < end;
+        }));
+    }
+
+private:
+    // Reads until stopped or the door has gone.
+    void read_updates()
+    {
+        std::string block;
+        while (!stop_) {
+            block.clear();
+            if (read_into(fd_, block, WATCH_POLL_MS))
+                arrivals_.push_back(Clock::now());
+        }
+    }
+
+    int fd_ = -1;
+    std::atomic<bool> stop_{false};
+    std::vector<Clock::time_point> arrivals_;
+    std::thread reader_;
+};
+
 struct WallRun {
     Output output;
     double startup_to_rip_query = 0;
     double startup_to_menu = 0;
+    double watcher_longest_gap_ms = 0;  // with a watcher
+    double watcher_updates_per_second = 0;
 };
 
 // Start-up times, then the caller's output rate and the door's CPU while
-// the wall is shown non-stop, then the door's peak memory.
-WallRun wall_output(const fs::path& root, bool fossil, const fs::path& wall)
+// the wall is shown non-stop (to a watcher as well, when asked), then the
+// door's peak memory.
+WallRun wall_output(const fs::path& root, bool fossil, const fs::path& wall, const std::string& name,
+                    bool watched = false)
 {
-    Node node = start_node(root / (fossil ? "output_fossil" : "output_internal"), fossil, wall);
+    Node node = start_node(root / (name + (fossil ? "_fossil" : "_internal")), fossil, wall);
     WallRun run;
     std::size_t position = wait_for(node, RIP_QUERY, 0, START_TIMEOUT_SECONDS);
     run.startup_to_rip_query = seconds_since(node.started);
     position = wait_for(node, MENU_READY, position, START_TIMEOUT_SECONDS);
     run.startup_to_menu = seconds_since(node.started);
+    std::unique_ptr<Watcher> watcher;
+    if (watched)
+        watcher = std::make_unique<Watcher>(node.directory / WATCH_SOCKET);
     send(node, "R");
     wait_for(node, PAGE_PROMPT_END, position);
     std::size_t first = drain(node);
@@ -500,13 +588,20 @@ WallRun wall_output(const fs::path& root, bool fossil, const fs::path& wall)
     Clock::time_point start = Clock::now();
     send(node, "N");
     position = wait_for(node, WALL_END_PROMPT, first, DISPLAY_TIMEOUT_SECONDS);
+    Clock::time_point end = Clock::now();
     double elapsed = seconds_since(start);
     double megabytes = static_cast<double>(node.received.size() - first) / 1e6;
     run.output.bytes_per_second = megabytes * 1e6 / elapsed;
     run.output.cpu_ms_per_megabyte = (cpu_use(node.pid).seconds - before.seconds) * 1000 / megabytes;
     run.output.peak_kb = peak_memory_kb(node.pid);
+    if (watcher) {
+        watcher->stop();
+        run.watcher_longest_gap_ms = watcher->longest_gap_ms(start, end);
+        run.watcher_updates_per_second = static_cast<double>(watcher->updates(start, end)) / elapsed;
+    }
     send(node, " ");
     wait_for(node, MENU_READY, position);
+    watcher.reset();
     stop_node(node);
     return run;
 }
@@ -573,11 +668,12 @@ Output cat_file(const fs::path& file, std::size_t limit = 0)
     return {megabytes * 1e6 / elapsed, cpu * 1000 / megabytes, peak_kb};
 }
 
-// The 50 MB wall, written once.
+// The 50 MB wall, written once for every group that shows it.
 fs::path make_long_wall(const fs::path& root)
 {
     fs::path file = root / "long_wall.ans";
-    write_file(file, wall_text(LONG_WALL_BYTES, true));
+    if (!fs::exists(file))
+        write_file(file, wall_text(LONG_WALL_BYTES, true));
     return file;
 }
 
@@ -635,8 +731,8 @@ void run_echo(const fs::path& root)
 void run_output(const fs::path& root)
 {
     fs::path wall = make_long_wall(root);
-    WallRun internal = wall_output(root, false, wall);
-    WallRun fossil = wall_output(root, true, wall);
+    WallRun internal = wall_output(root, false, wall, "output");
+    WallRun fossil = wall_output(root, true, wall, "output");
     Output cat = cat_file(wall);
     const std::string cat_name = "cat of the same wall to a pty";
     print_row("caller output, INTERNAL driver, 50 MB wall", internal.output.bytes_per_second / 1e6, "MB/s", 2,
@@ -653,6 +749,28 @@ void run_output(const fs::path& root)
     print_row("start-up to the RIP query", internal.startup_to_rip_query * 1000, "ms", 1, "none", 0);
     print_row("start-up to the menu, terminal that does not answer the RIP query",
               internal.startup_to_menu * 1000, "ms", 1, "the RIP wait's own delays", RIP_WAIT_DELAYS_MS);
+}
+
+// The 50 MB wall shown through each driver without a watcher and then with
+// one attached to the node: the rates side by side, and the watcher's
+// longest wait for the screen and its updates a second beside the ten a
+// second it should have.
+void run_watch(const fs::path& root)
+{
+    fs::path wall = make_long_wall(root);
+    for (bool fossil : {false, true}) {
+        const std::string driver = fossil ? "FOSSIL" : "INTERNAL";
+        WallRun alone = wall_output(root, fossil, wall, "unwatched");
+        WallRun watched = wall_output(root, fossil, wall, "watched", true);
+        print_row("caller output with a watcher, " + driver + " driver, 50 MB wall",
+                  watched.output.bytes_per_second / 1e6, "MB/s", 2, "the same without a watcher, this run",
+                  alone.output.bytes_per_second / 1e6);
+        print_row("watcher's longest wait for the screen meanwhile, " + driver + " driver",
+                  watched.watcher_longest_gap_ms, "ms", 1, "a tenth of a second", WATCH_UPDATE_PERIOD_MS);
+        print_row("watcher's screen updates meanwhile, " + driver + " driver",
+                  watched.watcher_updates_per_second, "per second", 1, "ten a second",
+                  1000 / WATCH_UPDATE_PERIOD_MS);
+    }
 }
 
 // Peak memory with the 1 GB wall beside cat's.
@@ -676,6 +794,8 @@ void run_benchmarks(const fs::path& root, double idle_seconds, const std::vector
         run_echo(root);
     if (wanted(groups, "output"))
         run_output(root);
+    if (wanted(groups, "watch"))
+        run_watch(root);
     if (wanted(groups, "memory"))
         run_memory(root);
 }
@@ -686,7 +806,7 @@ void run_benchmarks(const fs::path& root, double idle_seconds, const std::vector
 int main(int argc, char** argv)
 {
     if (argc < 2) {
-        std::fprintf(stderr, "usage: door_bench PATH-TO-RUXSLAB [idle-seconds [idle|echo|output|memory...]]\n");
+        std::fprintf(stderr, "usage: door_bench PATH-TO-RUXSLAB [idle-seconds [idle|echo|output|watch|memory...]]\n");
         return 2;
     }
     door_binary = fs::absolute(argv[1]);

@@ -3,8 +3,9 @@
 //
 // Deliberate choices:
 // - The listener and every watcher are inputs of the one host wait and the
-//   updates go out from its flusher: no thread, and nothing runs while the
-//   door does not wait.
+//   updates go out from its flusher: no thread. The flusher also runs every
+//   50 ms while the door sends without waiting (a caller who takes a long
+//   display as fast as it comes), so the watched screen never freezes.
 // - Every socket is non-blocking and a watcher holds at most one update not
 //   yet taken by its socket; while it holds one, it gets no new one, and the
 //   next update it gets brings it from what it was last sent to the screen
@@ -42,6 +43,7 @@ namespace {
 constexpr int LISTEN_BACKLOG = 8;
 constexpr mode_t OWNER_ONLY_UMASK = 0177;
 constexpr std::size_t READ_CHUNK = 256;
+constexpr unsigned BUSY_UPDATE_PERIOD_MS = 50;  // twenty screens a second
 
 struct Watcher {
     int fd = -1;
@@ -212,7 +214,7 @@ bool watch_presenter_start(const std::string& name)
     std::error_code error;
     watch.path = std::filesystem::absolute(name, error).string();
     watch.listener_id = host_wait_add_input(watch.listener, accept_watchers);
-    watch.flusher_id = host_wait_add_flusher(present_to_watchers);
+    watch.flusher_id = host_wait_add_flusher(present_to_watchers, BUSY_UPDATE_PERIOD_MS);
     return true;
 }
 

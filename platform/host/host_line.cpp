@@ -315,7 +315,8 @@ void FdHostLine::prepare(int fd, bool local_line)
     saved_.push_back(saved);
 }
 
-// Gathers one byte; a full block goes out as far as the line takes it. A
+// Gathers one byte; a full block goes out as far as the line takes it, and
+// what else must reach the host while the program is busy goes with it. A
 // line that has gone (or been hung up by a signal) drops it.
 void FdHostLine::send(std::uint8_t byte)
 {
@@ -328,6 +329,7 @@ void FdHostLine::send(std::uint8_t byte)
     if (output_.size() < OUTPUT_BLOCK_SIZE)
         return;
     write_available();
+    host_busy();
     if (output_.size() >= OUTPUT_HOLD_LIMIT)
         write_out(stall_limit);
 }

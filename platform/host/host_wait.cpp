@@ -10,6 +10,10 @@
 // - A reader or flusher may remove inputs and flushers (and free what the
 //   others use): a removed one is only marked while readers or flushers run,
 //   never runs again, and leaves the lists once none is running.
+// - A flusher with a busy period also runs from host_busy, which the host
+//   lines call for every block they write: the time its next run is due is
+//   kept, so a busy program pays one look at the clock per block, and none
+//   when no flusher has a period.
 #include "platform/host/host_wait.h"
 
 #include <poll.h>
@@ -20,6 +24,8 @@
 #include <memory>
 #include <utility>
 #include <vector>
+
+#include "platform/host/clock.h"
 
 namespace {
 
@@ -35,8 +41,12 @@ struct HostInput {
 struct HostFlusher {
     int id;
     std::function<void()> flush;
+    unsigned busy_period_ms = 0;  // 0: only before waits
+    std::uint64_t last_run_ms = 0;
     bool removed = false;
 };
+
+constexpr std::uint64_t NEVER = UINT64_MAX;
 
 struct HostWait {
     std::vector<std::unique_ptr<HostInput>> inputs;
@@ -46,6 +56,7 @@ struct HostWait {
     bool watched_stale = true;            // an input came or went since they were built
     int running = 0;                      // readers or flushers running (nested waits count)
     bool removals_pending = false;
+    std::uint64_t next_busy_ms = NEVER;   // when host_busy next has a flusher to run
     std::function<void(unsigned)> hook;
     int next_id = 1;
 };
@@ -108,6 +119,35 @@ void poll_inputs(std::uint64_t max_us)
     erase_removed();
 }
 
+// The next time a busy flusher is due, NEVER when there is none.
+void schedule_busy()
+{
+    host.next_busy_ms = NEVER;
+    for (const auto& flusher : host.flushers)
+        if (!flusher->removed && flusher->busy_period_ms != 0)
+            host.next_busy_ms = std::min(host.next_busy_ms, flusher->last_run_ms + flusher->busy_period_ms);
+}
+
+// Runs every flusher the predicate finds due, by index: a flusher added
+// meanwhile runs from the next run on.
+template <typename Due>
+void run_flushers(Due due)
+{
+    ++host.running;
+    std::uint64_t now = monotonic_ms();
+    std::size_t count = host.flushers.size();
+    for (std::size_t i = 0; i < count; ++i) {
+        HostFlusher& flusher = *host.flushers[i];
+        if (!flusher.removed && due(flusher, now)) {
+            flusher.last_run_ms = now;
+            flusher.flush();
+        }
+    }
+    --host.running;
+    erase_removed();
+    schedule_busy();
+}
+
 // Registers a descriptor to watch for events.
 int add_watched(int fd, short events, std::function<void()> on_ready)
 {
@@ -141,10 +181,13 @@ void host_wait_remove_input(int id)
     erase_removed();
 }
 
-// Registers output that must reach the host before any wait.
-int host_wait_add_flusher(std::function<void()> flush)
+// Registers output that must reach the host before any wait, and while
+// busy every busy period.
+int host_wait_add_flusher(std::function<void()> flush, unsigned busy_period_ms)
 {
-    host.flushers.push_back(std::make_unique<HostFlusher>(HostFlusher{host.next_id, std::move(flush)}));
+    host.flushers.push_back(std::make_unique<HostFlusher>(
+        HostFlusher{host.next_id, std::move(flush), busy_period_ms, monotonic_ms()}));
+    schedule_busy();
     return host.next_id++;
 }
 
@@ -156,19 +199,25 @@ void host_wait_remove_flusher(int id)
             flusher->removed = true;
     host.removals_pending = true;
     erase_removed();
+    schedule_busy();
 }
 
 // Hands every gathered output to the host; a flusher added meanwhile runs
 // from the next flush on.
 void host_flush()
 {
-    ++host.running;
-    std::size_t count = host.flushers.size();
-    for (std::size_t i = 0; i < count; ++i)
-        if (!host.flushers[i]->removed)
-            host.flushers[i]->flush();
-    --host.running;
-    erase_removed();
+    run_flushers([](const HostFlusher&, std::uint64_t) { return true; });
+}
+
+// Runs the flushers whose busy period has passed since they last ran; never
+// from inside a flusher or reader.
+void host_busy()
+{
+    if (host.next_busy_ms == NEVER || host.running > 0 || monotonic_ms() < host.next_busy_ms)
+        return;
+    run_flushers([](const HostFlusher& flusher, std::uint64_t now) {
+        return flusher.busy_period_ms != 0 && now - flusher.last_run_ms >= flusher.busy_period_ms;
+    });
 }
 
 // Flushes, then takes in what the inputs have within max_ms.

@@ -22,12 +22,18 @@ void host_wait_remove_input(int id);
 // some (or hung up). Removed with host_wait_remove_input.
 int host_wait_add_output(int fd, std::function<void()> on_writable);
 
-// Output gathered for the host; every flusher runs before any wait.
-int host_wait_add_flusher(std::function<void()> flush);
+// Output gathered for the host; every flusher runs before any wait. With a
+// busy period, it also runs from host_busy once that long has passed since
+// it last ran, for output that must not wait for the program to wait.
+int host_wait_add_flusher(std::function<void()> flush, unsigned busy_period_ms = 0);
 void host_wait_remove_flusher(int id);
 
 // Runs every flusher.
 void host_flush();
+// The program hands output to the host without waiting (a display that the
+// other side takes as fast as it comes): runs the flushers whose busy period
+// has passed. Costs a look at the clock.
+void host_busy();
 
 // Flushes, then blocks until one of the inputs has data (its reader has run)
 // or max_ms milliseconds have passed.

@@ -13,6 +13,7 @@
 #include <filesystem>
 
 #include "platform/console/watch_protocol.h"
+#include "platform/host/host_line.h"
 #include "platform/host/host_wait.h"
 #include "tests/platform/console/console_fixture.h"
 #include "tests/support/temp_directory.h"
@@ -21,6 +22,9 @@ namespace {
 
 constexpr const char* SOCKET_NAME = "node7.sock";
 constexpr int SCREENS_WHILE_STALLED = 2000;
+constexpr int BUSY_BLOCKS = 40;
+constexpr unsigned BUSY_BLOCK_MS = 10;
+constexpr int LINE_BLOCK_BYTES = 1024;
 constexpr std::size_t WHOLE_UPDATE_SIZE = 5 + SCREEN_ROWS * (1 + 2 * SCREEN_COLUMNS);
 
 // A socket address in the current directory.
@@ -180,6 +184,45 @@ TEST_F(WatchPresenter, AStalledWatcherNeverHoldsTheDoorAndGetsTheLatestScreenLat
     }
     EXPECT_TRUE(stalled.sees_the_console());
     EXPECT_LT(stalled.bytes_read, SCREENS_WHILE_STALLED * WHOLE_UPDATE_SIZE / 4);
+}
+
+// A caller who takes a long display as fast as it comes: the door sends
+// block after block and never waits, and the watcher gets the screen as it
+// is all the same, at least ten times a second, each update whole.
+TEST_F(WatchPresenter, AWatcherSeesTheScreenWhileTheDoorSendsWithoutWaiting)
+{
+    console_offer_watch(SOCKET_NAME);
+    TestWatcher watcher;
+    attach(watcher);
+    ASSERT_TRUE(watcher.read_updates());
+    int sockets[2] = {-1, -1};
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, sockets), 0);
+    std::string failure;
+    std::unique_ptr<HostLine> line = open_host_line("fd:" + std::to_string(sockets[0]), SocketMode::CLEAN, failure);
+    ASSERT_NE(line, nullptr) << failure;
+
+    unsigned waits_before = host.waits();
+    int updates = 0;
+    std::array<char, 65536> taken;
+    for (int block = 0; block < BUSY_BLOCKS; ++block) {
+        host.advance(BUSY_BLOCK_MS);
+        console_write_text("Line " + std::to_string(block) + " of a long wall\r\n");
+        for (int byte = 0; byte < LINE_BLOCK_BYTES; ++byte)
+            line->send('x');
+        while (recv(sockets[1], taken.data(), taken.size(), MSG_DONTWAIT) > 0) {
+        }
+        std::size_t before = watcher.bytes_read;
+        ASSERT_TRUE(watcher.read_updates());
+        if (watcher.bytes_read > before) {
+            ++updates;
+            EXPECT_TRUE(watcher.sees_the_console()) << "block " << block;
+        }
+    }
+    EXPECT_EQ(host.waits(), waits_before) << "the door waited";
+    EXPECT_GE(updates, static_cast<int>(BUSY_BLOCKS * BUSY_BLOCK_MS / 100));
+    line.reset();
+    close(sockets[0]);
+    close(sockets[1]);
 }
 
 // What the socket's name may already hold when the door starts.

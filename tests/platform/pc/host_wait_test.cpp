@@ -1,5 +1,6 @@
 // The host wait's readers: each runs when its descriptor has data, and a
-// reader removed by an earlier one in the same wait does not run.
+// reader removed by an earlier one in the same wait does not run; the
+// flushers that also run while the program is busy.
 #include "platform/host/host_wait.h"
 
 #include <unistd.h>
@@ -7,6 +8,8 @@
 #include <gtest/gtest.h>
 
 #include <array>
+
+#include "tests/support/fake_host.h"
 
 namespace {
 
@@ -62,6 +65,42 @@ TEST(HostWait, InputRemovedByAnEarlierReaderIsNotReadAgain)
     host_flush_and_take_input(0);
     EXPECT_FALSE(removed_reader_ran);
     host_wait_remove_input(first_id);
+}
+
+// A flusher with a busy period runs from host_busy once that long has passed
+// since it last ran, before a wait or busy; one without runs only before
+// waits.
+TEST(HostWait, BusyFlushersRunOnceTheirPeriodHasPassed)
+{
+    FakeHost host;
+    int busy_runs = 0;
+    int plain_runs = 0;
+    int busy_id = host_wait_add_flusher([&busy_runs] { ++busy_runs; }, 50);
+    int plain_id = host_wait_add_flusher([&plain_runs] { ++plain_runs; });
+    struct Step {
+        unsigned advance_ms;
+        bool wait;  // a host wait rather than host_busy
+        int busy_runs;
+        int plain_runs;
+    };
+    const Step STEPS[] = {
+        {49, false, 0, 0}, {1, false, 1, 0}, {30, false, 1, 0}, {0, true, 2, 1},
+        {49, false, 2, 1}, {1, false, 3, 1}, {200, false, 4, 1},
+    };
+    for (const Step& step : STEPS) {
+        host.advance(step.advance_ms);
+        if (step.wait)
+            host_flush_and_take_input(0);
+        else
+            host_busy();
+        EXPECT_EQ(busy_runs, step.busy_runs) << host.elapsed_ms();
+        EXPECT_EQ(plain_runs, step.plain_runs) << host.elapsed_ms();
+    }
+    host_wait_remove_flusher(busy_id);
+    host_wait_remove_flusher(plain_id);
+    host.advance(100);
+    host_busy();
+    EXPECT_EQ(busy_runs, 4);
 }
 
 }  // namespace
