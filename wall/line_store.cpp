@@ -3,7 +3,8 @@
 // Deliberate choices:
 // - The five files are opened in a fixed order, the walls and the log first
 //   (they must exist), so that a missing wall ends the run before the
-//   last-line pair has been emptied.
+//   last-line pair has been emptied. A file that cannot be opened because
+//   its line of the path list names none is reported as that line.
 // - Every line goes to its file in one write, with its line end, so nodes
 //   adding to the same wall at once never interleave inside a line.
 // - Each stored line takes the wall files' lock for its five writes only, and
@@ -35,11 +36,17 @@ void raise_on_dos_error(int error)
 // Opens the walls and the log for appending, the last-line pair anew.
 void open_wall_writers(WallWriters& files, const WallPaths& paths)
 {
-    text_open_append(files.ansi_wall, paths.ansi_wall);
-    text_open_append(files.ascii_wall, paths.ascii_wall);
-    text_open_append(files.log_file, paths.log_file);
-    text_create(files.ascii_last_line, paths.ascii_last_line);
-    text_create(files.ansi_last_line, paths.ansi_last_line);
+    const auto append_to = [&paths](TextFile& file, PathListLine line) {
+        on_listed_file(paths, line, [&file](const std::string& name) { text_open_append(file, name); });
+    };
+    const auto create = [&paths](TextFile& file, PathListLine line) {
+        on_listed_file(paths, line, [&file](const std::string& name) { text_create(file, name); });
+    };
+    append_to(files.ansi_wall, &WallPaths::ansi_wall);
+    append_to(files.ascii_wall, &WallPaths::ascii_wall);
+    append_to(files.log_file, &WallPaths::log_file);
+    create(files.ascii_last_line, &WallPaths::ascii_last_line);
+    create(files.ansi_last_line, &WallPaths::ansi_last_line);
 }
 
 // Closes the five files.

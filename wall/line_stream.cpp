@@ -33,7 +33,8 @@ bool read_block(LineStream& stream)
         if (count == 0)
             return false;
         if (errno != EINTR)
-            check_dos_error(dos_error_number(errno, HostOperation::READ), stream.name);
+            check_dos_error(note_file_failure(FileOperation::READING, stream.path, errno),
+                            stream.name);
     }
 }
 
@@ -60,10 +61,10 @@ LineStream::~LineStream()
 void line_stream_open(LineStream& stream, std::string_view name)
 {
     stream.name = std::string(name);
-    const std::string path = resolve_dos_path(name);
-    stream.descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    stream.path = resolve_dos_path(name);
+    stream.descriptor = open(stream.path.c_str(), O_RDONLY | O_CLOEXEC);
     if (stream.descriptor < 0)
-        check_dos_error(dos_error_number(errno, HostOperation::OPEN), name);
+        check_dos_error(note_file_failure(FileOperation::OPENING, stream.path, errno), name);
 }
 
 // The next line, or piece of an overlong one.

@@ -10,6 +10,7 @@
 struct LineStream {
     int descriptor = -1;
     std::string name;
+    std::string path;  // the host file behind the name
     std::string buffer;
     std::size_t position = 0;
     bool at_end = false;

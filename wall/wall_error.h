@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "platform/process/process.h"
+
 // A failure the sysop is told about; ruxwall ends with exit code 1. A failing
 // file operation carries its DOS error number (101 for any other failure),
 // for the door, which turns it into a run-time error.
@@ -16,5 +18,9 @@ struct ToolError : std::runtime_error {
     int dos_error;
 };
 
-// A ToolError "what: error text" for a non-zero DOS error number.
+// A ToolError for a non-zero DOS error number: what the file services noted
+// ("opening /bbs/rux/GRAFITI.ANS: No such file or directory"), or else
+// "what: error text".
 void check_dos_error(int error, std::string_view what);
+// The ToolError of a run-time error: its detail, or else "what: error text".
+[[noreturn]] void throw_tool_error(const RuntimeError& error, std::string_view what);

@@ -8,6 +8,7 @@
 #include "wall/wall_output.h"
 
 #include "platform/dos/dos_errors.h"
+#include "platform/process/sysop_message.h"
 #include "wall/wall_error.h"
 
 namespace {
@@ -23,7 +24,9 @@ void flush_output(ToolOutput& output)
     const int error = output.to_file ? replacement_try_write(output.file, output.pending)
                                      : write_all(STANDARD_OUTPUT, output.pending);
     output.pending.clear();
-    check_dos_error(error, output.to_file ? output.name : "standard output");
+    if (error != 0 && !output.to_file)
+        throw ToolError(file_failure_text("writing to", "standard output", errno), error);
+    check_dos_error(error, output.name);
 }
 
 }  // namespace

@@ -153,7 +153,7 @@ int read_wall_rows(std::string_view name, const RowSink& sink)
     const std::string path = resolve_dos_path(name);
     const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
     if (descriptor < 0)
-        return dos_error_number(errno, HostOperation::OPEN);
+        return note_file_failure(FileOperation::OPENING, path, errno);
     WallScreen screen(sink);
     std::string block(READ_BLOCK, '\0');
     for (;;) {
@@ -161,7 +161,7 @@ int read_wall_rows(std::string_view name, const RowSink& sink)
         if (count < 0 && errno == EINTR)
             continue;
         if (count < 0) {
-            const int error = dos_error_number(errno, HostOperation::READ);
+            const int error = note_file_failure(FileOperation::READING, path, errno);
             close(descriptor);
             return error;
         }

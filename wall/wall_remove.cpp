@@ -143,11 +143,13 @@ void rewrite_in_place(std::string_view name, LineTextReader read_text, const Lin
     const std::string path = resolve_dos_path(name);
     const int descriptor = open(path.c_str(), O_WRONLY | O_CLOEXEC);
     if (descriptor < 0)
-        check_dos_error(dos_error_number(errno, HostOperation::OPEN), name);
-    int error = ftruncate(descriptor, 0) == 0 ? write_all(descriptor, kept)
-                                              : dos_error_number(errno, HostOperation::WRITE);
-    const int close_error = close_descriptor(descriptor);
-    check_dos_error(error != 0 ? error : close_error, name);
+        check_dos_error(note_file_failure(FileOperation::OPENING, path, errno), name);
+    int error = ftruncate(descriptor, 0) == 0 ? write_all(descriptor, kept) : -1;
+    if (error != 0)
+        error = note_file_failure(FileOperation::WRITING, path, errno);
+    if (close_descriptor(descriptor) != 0 && error == 0)
+        error = note_file_failure(FileOperation::CLOSING, path, errno);
+    check_dos_error(error, name);
 }
 
 // How many whole lines of the file show the text.
@@ -233,7 +235,7 @@ void log_removed(const WallPaths& paths, const std::vector<std::string>& removed
             text_write_line(log, std::string(LOG_NAME) + " : " + text);
         text_close(log);
     } catch (const RuntimeError& error) {
-        check_dos_error(error.number(), paths.log_file);
+        throw_tool_error(error, paths.log_file);
     }
 }
 

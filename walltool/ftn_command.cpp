@@ -64,7 +64,8 @@ int run_ftn_command(std::span<const std::string> arguments)
         throw UsageError("the action is import");
     }
     const FtnSettings settings = control_file_settings(control_file_name(parsed.words));
-    const WallPaths paths = tool_wall_paths();
+    const WallPaths paths =
+        tool_wall_paths({&WallPaths::ansi_wall, &WallPaths::ascii_wall, &WallPaths::log_file});
     const ImportWalls walls{paths.ansi_wall, paths.ascii_wall, paths.log_file};
     const bool read = import_ftn_mail(settings, walls, ftn_state_files_beside(paths.ansi_wall), std::cerr);
     return read ? 0 : NOT_EVERYTHING_READ;

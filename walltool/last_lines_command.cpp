@@ -27,7 +27,7 @@ int write_last_lines(std::span<const std::string> arguments, std::string WallPat
         tool_option(parsed, "--last").value_or(std::string(DEFAULT_LAST_LINES)), "--last",
         MOST_ROWS);
     const RowCharacters characters = chosen_row_characters(parsed);
-    const WallPaths paths = tool_wall_paths();
+    const WallPaths paths = tool_wall_paths({wall});
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     std::string text;

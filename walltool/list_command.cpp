@@ -150,7 +150,7 @@ int run_list_command(std::span<const std::string> arguments)
     const std::optional<std::string> last = tool_option(parsed, "--last");
     const std::size_t count = last ? tool_count(*last, "--last", MOST_ROWS) : MOST_ROWS;
     const RowCharacters characters = chosen_row_characters(parsed);
-    const WallPaths paths = tool_wall_paths();
+    const WallPaths paths = tool_wall_paths({&WallPaths::ascii_wall, &WallPaths::log_file});
     std::deque<ListedLine> lines = last_numbered_lines(paths.ascii_wall, count);
     name_lines(lines, names_in_log(paths.log_file, lines));
     ToolOutput output;

@@ -21,7 +21,7 @@ std::deque<WallRow> asked_rows(const ToolArguments& parsed)
         throw UsageError("unexpected word " + parsed.words.front());
     const std::optional<std::string> last = tool_option(parsed, "--last");
     const std::size_t count = last ? tool_count(*last, "--last", MOST_ROWS) : MOST_ROWS;
-    return last_wall_rows(tool_wall_paths().ansi_wall, count);
+    return last_wall_rows(tool_wall_paths({&WallPaths::ansi_wall}).ansi_wall, count);
 }
 
 }  // namespace

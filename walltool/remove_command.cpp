@@ -37,7 +37,7 @@ RemovalRequest asked_request(std::span<const std::string> arguments)
 // Takes the lines out under the lock and tells what went.
 int run_remove_command(std::span<const std::string> arguments)
 {
-    const WallPaths paths = tool_wall_paths();
+    const WallPaths paths = tool_wall_paths({&WallPaths::ansi_wall, &WallPaths::ascii_wall, &WallPaths::log_file});
     FileLock lock;
     check_dos_error(wall_lock_try(lock, paths), paths.ansi_wall);
     const RemovedLines removed = remove_wall_lines(paths, asked_request(arguments));

@@ -12,22 +12,25 @@
 // - ENOENT at an open is 3 "Path not found" when the directory the file
 //   would be in is not there, 2 "File not found" otherwise, as DOS tells
 //   them apart.
-// - The last failure is one note, used up by the run-time error it explains:
-//   a note of another number (a failure a caller handled itself) never
-//   explains a later error.
+// - The last failure is one note, used up by the run-time error it explains;
+//   every failure turned into a DOS number drops the note before it, so a
+//   failure a caller handled itself never explains a later one.
 // - A relative path is noted from the current directory, so the sysop is
 //   told the file as the host sees it whatever directory the BBS started the
-//   program in; an empty name is shown as "".
+//   program in; an empty name is shown as "", a control byte (a path list
+//   read from a binary file) as "?".
 #include "platform/dos/dos_errors.h"
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstdlib>
 #include <memory>
 
 #include "platform/dos/file_store.h"
+#include "platform/dos/plain_text.h"
 #include "platform/process/sysop_message.h"
 
 namespace {
@@ -114,25 +117,32 @@ const OperationWords& words_of(FileOperation operation)
     return OPERATION_WORDS.front();
 }
 
-// The path from the root: a relative one from the current directory.
+// The text with each control byte as "?".
+std::string shown_safely(std::string text)
+{
+    std::replace_if(text.begin(), text.end(), is_control_byte, '?');
+    return text;
+}
+
+}  // namespace
+
+// The path from the root, safe to show.
 std::string full_host_path(std::string_view host_path)
 {
     if (host_path.empty())
         return "\"\"";
     if (host_path.front() == '/')
-        return std::string(host_path);
+        return shown_safely(std::string(host_path));
     while (host_path.starts_with("./"))
         host_path.remove_prefix(2);
     std::unique_ptr<char, decltype(&std::free)> directory(getcwd(nullptr, 0), &std::free);
     if (directory == nullptr)
-        return std::string(host_path);
+        return shown_safely(std::string(host_path));
     std::string full = directory.get();
     if (full.back() != '/')
         full += '/';
-    return full + std::string(host_path);
+    return shown_safely(full + std::string(host_path));
 }
-
-}  // namespace
 
 // Notes the failure with the host's reason.
 int note_file_failure(FileOperation operation, std::string_view host_path, int host_errno)
@@ -161,17 +171,25 @@ const std::string& last_file_failure()
     return last_failure.text;
 }
 
+// The note, when it explains that number.
+std::string take_file_failure(int number)
+{
+    std::string text = last_failure.number == number ? std::move(last_failure.text) : std::string();
+    last_failure = {};
+    return text;
+}
+
 // Raises the error with the note that explains it.
 void raise_file_error(int number, SourcePlace where)
 {
-    std::string detail = last_failure.number == number ? std::move(last_failure.text) : std::string();
-    last_failure = {};
-    raise_runtime_error(number, std::move(detail), where);
+    raise_runtime_error(number, take_file_failure(number), where);
 }
 
-// The DOS error number for a host errno.
+// The DOS error number for a host errno; the note of an earlier failure is
+// dropped.
 int dos_error_number(int host_errno, HostOperation operation)
 {
+    last_failure = {};
     for (const HostErrorNumber& entry : HOST_ERROR_NUMBERS)
         if (entry.host_errno == host_errno)
             return entry.number;

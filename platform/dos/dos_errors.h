@@ -26,6 +26,11 @@ enum class FileOperation {
     OPENING, APPENDING, CREATING, READING, WRITING, CLOSING, LOCKING, PLACING, REPLACING
 };
 
+// A host path as the sysop is told it: from the root (a relative one from
+// the current directory), "" for an empty one, a control byte shown as "?"
+// so that no message can act on the terminal that shows it.
+std::string full_host_path(std::string_view host_path);
+
 // Every failing file service notes what failed, as the host sets errno: the
 // operation, the file's full host path and the host's reason, in the form
 // "appending to /bbs/rux/GRAFITI.ANS: No such file or directory". Answers
@@ -37,6 +42,10 @@ int note_file_failure(int number, FileOperation operation, std::string_view host
                       std::string_view reason);
 // The text of the last noted failure.
 const std::string& last_file_failure();
+// The last noted failure's text when it was the one of that number, used
+// up; empty otherwise. A failure turned into a DOS number without a note
+// drops the note before it, so a note never explains a later failure.
+std::string take_file_failure(int number);
 // A run-time error with that number, carrying the last noted failure when it
 // was the one of that number; the note is used up.
 [[noreturn]] void raise_file_error(int number, SourcePlace where = SourcePlace::current());

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "door/main_flow.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
@@ -169,6 +171,44 @@ TEST_F(AddLines, MissingAnsiWallEndsWithRuntimeErrorTwoAndLosesNothing)
     EXPECT_EQ(node_file("WALL.LOG"), OLD_LOG);
     EXPECT_EQ(node_file("LAST.ANS"), STALE_LAST_LINE);
     EXPECT_EQ(node_file("LAST.ASC"), STALE_LAST_LINE);
+}
+
+// A path list without the line of a file the dialogue opens: the report
+// names the line and the path list file, as it names a missing file.
+TEST_F(AddLines, PathListLineThatNamesNoFileIsNamedInTheReport)
+{
+    const std::string path_list = std::filesystem::canonical(directory.path()).string() + "/RUXSLAB.DAT";
+    const struct {
+        const char* contents;
+        std::string line;
+    } cases[] = {
+        {"\r\nWALL.LOG\r\nWALL.ANS\r\n",
+         "ruxslab: line 4 (the ASCII wall) of " + path_list + " is missing: the file has 3 lines"},
+        {"\r\nWALL.LOG\r\nWA\x1b[2JLL.ANS\r\nWALL.ASC\r\nLAST.ANS\r\nLAST.ASC\r\nO\r\nO\r\n",
+         "ruxslab: line 3 (the ANSI wall) of " + path_list + " holds control bytes, not a file name"},
+    };
+    for (const auto& failing : cases) {
+        make_node_file("RUXSLAB.DAT", failing.contents);
+        std::remove(directory.file_path("ERROR.LOG").c_str());
+        char program[] = "ruxslab";
+        char* argv[] = {program, nullptr};
+        testing::internal::CaptureStderr();
+        const int code = run_program(1, argv, [] {
+            install_exit_report();
+            read_path_list();
+            door.local_mode = true;
+            door.time_left_minutes = 60;
+            door.start_hour = 12;
+            add_lines();
+        });
+        EXPECT_EQ(testing::internal::GetCapturedStderr(), failing.line + "\n");
+        EXPECT_EQ(code, 2);
+        const std::string error_log = node_file("ERROR.LOG");
+        EXPECT_NE(error_log.find("\r\nDOS ERROR      :File not found\r\n"), std::string::npos)
+            << error_log;
+        EXPECT_NE(error_log.find("\r\n" + failing.line + "\r\n---"), std::string::npos) << error_log;
+        EXPECT_EQ(node_file("WALL.ASC"), OLD_ASCII_WALL);
+    }
 }
 
 class PathList : public door_test::DoorTest {
