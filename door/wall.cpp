@@ -3,8 +3,9 @@
 // Deliberate choices:
 // - The dialogue's files are the wall's (wall/line_store.h), open for its
 //   length, and each accepted line is stored before the next is asked for.
-// - After a dialogue that added a line, the HTMLWALL page is renewed from
-//   the ANSI wall; a page that cannot be written is a failing file
+// - After a dialogue that added a line, the HTMLWALL page of every node of
+//   the directory is renewed from the ANSI wall (wall/node_pages.h), under
+//   the wall files' lock; a page that cannot be written is a failing file
 //   operation like any other (the lines are stored before it).
 // - With MAXLINES, the line that reaches the visit's limit ends the
 //   dialogue as an "N" to "Add Another Line?" would, the question replaced
@@ -26,24 +27,31 @@
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
+#include "platform/dos/file_lock.h"
 #include "platform/host/clock.h"
 #include "platform/process/process.h"
-#include "wall/html_writer.h"
 #include "wall/line_store.h"
+#include "wall/node_pages.h"
 #include "wall/wall_error.h"
 
 WallPaths wall_paths;
 
 namespace {
 
-// Renews the web page of the wall, when the control file names one.
-void renew_web_page()
+// Renews the web pages of the wall that this node's and the other nodes'
+// control files name, under the wall files' lock.
+void renew_web_pages()
 {
-    if (door.html_wall.empty()) {
+    const std::vector<NodePage> pages = node_pages({{door.html_wall, door.bbs_name}});
+    if (pages.empty()) {
         return;
     }
+    FileLock lock;
+    if (int error = wall_lock_try(lock, wall_paths); error != 0) {
+        raise_runtime_error(error);
+    }
     try {
-        renew_html_page(wall_paths.ansi_wall, door.html_wall, door.bbs_name);
+        renew_node_pages(wall_paths, pages);
     } catch (const ToolError& error) {
         raise_runtime_error(error.dos_error);
     }
@@ -150,6 +158,6 @@ void add_lines()
     }
     close_wall_writers(files);
     if (!accepted.lines.empty()) {
-        renew_web_page();
+        renew_web_pages();
     }
 }

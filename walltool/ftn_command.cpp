@@ -6,12 +6,16 @@
 // Deliberate: the exit code is 0 only when everything waiting was read; a
 // packet kept as ".bad", an archive left in place or a busy outbound give 1
 // with the reason on standard error, so a BBS's event script can tell.
+// The nodes' pages are renewed afterwards, under the wall files' lock,
+// whatever came in.
 #include "walltool/ftn_command.h"
 
 #include <iostream>
 
 #include "ftn/ftn_import.h"
 #include "ftn/ftn_settings.h"
+#include "platform/dos/file_lock.h"
+#include "wall/node_pages.h"
 #include "walltool/tool_support.h"
 
 namespace {
@@ -68,5 +72,8 @@ int run_ftn_command(std::span<const std::string> arguments)
         tool_wall_paths({&WallPaths::ansi_wall, &WallPaths::ascii_wall, &WallPaths::log_file});
     const ImportWalls walls{paths.ansi_wall, paths.ascii_wall, paths.log_file};
     const bool read = import_ftn_mail(settings, walls, ftn_state_files_beside(paths.ansi_wall), std::cerr);
+    FileLock lock;
+    check_dos_error(wall_lock_try(lock, paths), paths.ansi_wall);
+    renew_node_pages(paths, node_pages());
     return read ? 0 : NOT_EVERYTHING_READ;
 }

@@ -2,7 +2,8 @@
 //
 // Deliberate: the lock is taken before the command line is read, and a line
 // number is looked up in the wall under it, so the line removed is the one
-// the number names at that moment.
+// the number names at that moment; the nodes' pages are renewed under it
+// too, so no page shows a removed line once the command has ended.
 #include "walltool/remove_command.h"
 
 #include <cstdint>
@@ -10,6 +11,7 @@
 #include <limits>
 
 #include "platform/dos/file_lock.h"
+#include "wall/node_pages.h"
 #include "wall/wall_remove.h"
 #include "walltool/tool_support.h"
 
@@ -48,5 +50,6 @@ int run_remove_command(std::span<const std::string> arguments)
         std::cerr << "ruxwall remove: " << removed.texts.size() << " lines taken out of "
                   << paths.ascii_wall << " but " << removed.ansi_lines << " out of "
                   << paths.ansi_wall << "\n";
+    renew_node_pages(paths, node_pages());
     return 0;
 }

@@ -1,5 +1,6 @@
-// The door keeps the HTMLWALL page up to date, and the page, opened in a
-// real browser, shows the ASCII wall's text line by line in the PC colours.
+// The door keeps the HTMLWALL page up to date (its node's, and the other
+// nodes' of its directory), and the page, opened in a real browser, shows
+// the ASCII wall's text line by line in the PC colours.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -56,6 +57,17 @@ TEST_F(WebPage, DoorRenewsThePageABrowserShowsAsTheWallInItsColours)
     EXPECT_EQ(span_colour(view, "and "), GREEN);
     EXPECT_EQ(span_colour(view, "cool"), LIGHT_BLUE);
     EXPECT_EQ(span_colour(view, EARLIER_PLAIN_LINE), LIGHT_GREEN);
+}
+
+TEST_F(WebPage, DoorRenewsTheOtherNodesPagesToo)
+{
+    write_file(node_path("RUX2.CTL"), dos_lines({"BBSNAME Node Two", "HTMLWALL two.html"}));
+    start_caller_at_menu();
+    add_line_and_quit(caller, CODED_LINE, CODED_LINE);
+    ASSERT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    const BrowserView view = open_in_browser(node_path("two.html"), node.path());
+    EXPECT_EQ(view.lines, dos_file_lines(node_file(ASCII_WALL)));
+    EXPECT_NE(node_file("two.html").find("<title>Node Two</title>"), std::string::npos);
 }
 
 TEST_F(WebPage, DialogueThatAddsNothingLeavesThePageAlone)
