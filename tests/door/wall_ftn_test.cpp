@@ -23,7 +23,7 @@ protected:
         for (const char* name : {"WALL.ANS", "WALL.ASC", "WALL.LOG"}) {
             make_node_file(name, "");
         }
-        wall_paths = {"", "WALL.LOG", "WALL.ANS", "WALL.ASC", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC"};
+        wall_paths = {"", "WALL.LOG", "WALL.ANS", "WALL.ASC", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC", {}, 0};
         caller_full_name = "JOHN DOE";
         std::filesystem::create_directory(directory.file_path("toss"));
         ftn_settings.enabled = true;

@@ -33,7 +33,7 @@ protected:
         make_node_file("WALL.LOG", OLD_LOG);
         make_node_file("LAST.ANS", STALE_LAST_LINE);
         make_node_file("LAST.ASC", STALE_LAST_LINE);
-        wall_paths = {"", "WALL.LOG", "WALL.ANS", "WALL.ASC", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC"};
+        wall_paths = {"", "WALL.LOG", "WALL.ANS", "WALL.ASC", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC", {}, 0};
         caller_full_name = "A B";
     }
     void TearDown() override
