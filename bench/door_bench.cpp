@@ -532,13 +532,6 @@ public:
         }
         return std::max(longest, std::chrono::duration<double, std::milli>(end - last).count());
     }
-    // How many reads brought an update from start to end.
-    std::size_t updates(Clock::time_point start, Clock::time_point end) const
-    {
-        return static_cast<std::size_t>(std::count_if(arrivals_.begin(), arrivals_.end(), [&](Clock::time_point at) {
-            return at > start && at < end;
-        }));
-    }
 
 private:
     // Reads until stopped or the door has gone.
@@ -563,7 +556,6 @@ struct WallRun {
     double startup_to_rip_query = 0;
     double startup_to_menu = 0;
     double watcher_longest_gap_ms = 0;  // with a watcher
-    double watcher_updates_per_second = 0;
 };
 
 // Start-up times, then the caller's output rate and the door's CPU while
@@ -597,7 +589,6 @@ WallRun wall_output(const fs::path& root, bool fossil, const fs::path& wall, con
     if (watcher) {
         watcher->stop();
         run.watcher_longest_gap_ms = watcher->longest_gap_ms(start, end);
-        run.watcher_updates_per_second = static_cast<double>(watcher->updates(start, end)) / elapsed;
     }
     send(node, " ");
     wait_for(node, MENU_READY, position);
@@ -753,8 +744,7 @@ void run_output(const fs::path& root)
 
 // The 50 MB wall shown through each driver without a watcher and then with
 // one attached to the node: the rates side by side, and the watcher's
-// longest wait for the screen and its updates a second beside the ten a
-// second it should have.
+// longest wait for the screen beside the tenth of a second it may be.
 void run_watch(const fs::path& root)
 {
     fs::path wall = make_long_wall(root);
@@ -767,9 +757,6 @@ void run_watch(const fs::path& root)
                   alone.output.bytes_per_second / 1e6);
         print_row("watcher's longest wait for the screen meanwhile, " + driver + " driver",
                   watched.watcher_longest_gap_ms, "ms", 1, "a tenth of a second", WATCH_UPDATE_PERIOD_MS);
-        print_row("watcher's screen updates meanwhile, " + driver + " driver",
-                  watched.watcher_updates_per_second, "per second", 1, "ten a second",
-                  1000 / WATCH_UPDATE_PERIOD_MS);
     }
 }
 
