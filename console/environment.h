@@ -1,6 +1,6 @@
 // The door's environment: the multitasker it shares the PC with and how to
-// give the processor back to it, whether the caller's terminal speaks RIP,
-// the local cursor shape, and two small text and file helpers.
+// give the processor back to it, the local cursor shape, and two small text
+// and file helpers.
 #pragma once
 
 #include <array>
@@ -53,12 +53,12 @@ enum VideoAdapter : std::uint8_t {
 
 // Set at door start-up when DESQview answers; the DESQview pause needs it.
 extern bool dv_aware;
+// The kind the time slice is given back to, set at start-up.
+extern std::uint8_t multitasker_in_use;
 
 std::uint8_t detect_multitasker();
 bool desqview_check();
-void report_multitasker();
 void release_time_slice();
-bool detect_rip();
 VideoAdapter video_adapter();
 std::uint16_t char_height();
 void cursor_hide();

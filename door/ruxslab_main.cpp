@@ -70,7 +70,7 @@ int main(int argc, char** argv)
     return run_program(argc, argv, [] {
         uart_reset_slots();
         comm_reset_defaults();
-        door.multitasker = detect_multitasker();
+        multitasker_in_use = detect_multitasker();
         ruxslab_main_flow();
     });
 }

@@ -22,6 +22,7 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"
+#include "doorcore/environment_checks.h"
 #include "doorcore/output_wait_watch.h"
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
@@ -138,7 +139,7 @@ void door_start(std::string_view control_file_name)
     if (door.node_number == 0)
         door.node_number = 1;
     console_offer_watch(watch_socket_name(door.node_number));
-    door.multitasker = settled_multitasker(door.multitasker, door.keep_network_idle);
+    multitasker_in_use = settled_multitasker(multitasker_in_use, door.keep_network_idle);
     report_multitasker();
 }
 

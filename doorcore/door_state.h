@@ -61,7 +61,6 @@ struct DoorState {
     bool dorinfo_color1 = false;
     std::uint8_t rip_local = 0;
     bool keep_network_idle = false;
-    std::uint8_t multitasker = 0;
     std::uint8_t screen_lines = 25;
     std::uint8_t current_fore = 7;
     std::uint8_t current_back = 0;

@@ -12,6 +12,7 @@
 #include "doorcore/door_input.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"
+#include "doorcore/environment_checks.h"
 #include "platform/console/console.h"
 #include "platform/pc/software_interrupts.h"
 #include "tests/doorcore/doorcore_fixture.h"
@@ -141,7 +142,7 @@ TEST_F(EnvironmentTest, PlatformIsDos5AndIdlesWithoutTheNetworkSwitch)
 TEST_F(EnvironmentTest, ReportShowsTheMessageInGreen)
 {
     connect_caller();
-    door.multitasker = MT_DOS5;
+    multitasker_in_use = MT_DOS5;
     record_calls();
     report_multitasker();
     EXPECT_EQ(screen_row(1), "Dos 5.0+ Detected");
@@ -173,7 +174,7 @@ TEST_F(EnvironmentTest, TimeSliceIsReleasedAsTheKindUnderstands)
     record_calls();
     for (const Case& release_case : CASES) {
         SCOPED_TRACE(int{release_case.kind});
-        door.multitasker = release_case.kind;
+        multitasker_in_use = release_case.kind;
         dv_aware = release_case.dv_aware;
         calls.clear();
         release_time_slice();

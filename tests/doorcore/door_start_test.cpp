@@ -31,7 +31,7 @@ protected:
         return run_program(static_cast<int>(argv.size()), argv.data(), [&] {
             console_go_headless();
             console_push_keys(keys);
-            door.multitasker = detect_multitasker();
+            multitasker_in_use = detect_multitasker();
             door_start("RUX.CTL");
             started = door;
             if (after_start)
@@ -146,7 +146,7 @@ TEST_F(DoorStartTest, LocalLogonStartsOnNodeOneInGreen)
     EXPECT_EQ(started.user_last_name, "ANN");
     EXPECT_EQ(started.current_fore, 2);
     EXPECT_EQ(started.current_back, 0);
-    EXPECT_EQ(started.multitasker, MT_DOS5);
+    EXPECT_EQ(multitasker_in_use, MT_DOS5);
     EXPECT_EQ(started.time_adjust_minutes, 0);
     EXPECT_EQ(started.screen_lines, 25);
     bool reported = false;
@@ -159,7 +159,7 @@ TEST_F(DoorStartTest, NetworkSwitchKeepsTheNetworkKind)
 {
     write_control_file("BBSTYPE LOCAL\r\n");
     EXPECT_EQ(run_door_start({"/W"}, "\r"), 0);
-    EXPECT_EQ(started.multitasker, MT_DOS5_NETWORK);
+    EXPECT_EQ(multitasker_in_use, MT_DOS5_NETWORK);
 }
 
 TEST_F(DoorStartTest, RipAskedForLocallySkipsTheQuery)
