@@ -14,7 +14,9 @@
 
 #include <algorithm>
 #include <array>
+#include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <type_traits>
 #include <unordered_map>
@@ -43,6 +45,7 @@ constexpr std::string_view SAMPLE_SYSOP_LAST_NAME = "Sysop";
 constexpr std::string_view SAMPLE_BBS_NAME = "Sample BBS";
 constexpr std::uint8_t LOCAL_BBS_TYPE = 1;
 constexpr std::uint8_t RIP_LOCAL_REQUESTED = 4;
+constexpr std::int32_t HIGHEST_NODE = 255;
 
 // The texts the reader takes from one setting line; the rests are views of
 // the line, which outlives the setting it is applied to.
@@ -56,6 +59,7 @@ struct SettingLine {
 
 // What the command line leaves for the rest of the reading.
 struct CommandLine {
+    std::string parameter;  // the one being applied, as typed, for messages
     bool local_switch = false;
     std::string control_suffix;
     std::optional<Utf8Choice> utf8_choice;
@@ -76,11 +80,37 @@ std::optional<Utf8Choice> utf8_choice_of(std::string_view word)
     return std::nullopt;
 }
 
-// A control-file word outside the words its key accepts: ends the run.
-[[noreturn]] void invalid_parameter()
+// The control file being read, for the sysop's messages: its full host
+// path and the number of the line read last.
+struct ControlFileReading {
+    std::string host_path;
+    int line_number = 0;
+};
+
+ControlFileReading control_reading;
+
+// A control-file word or a switch the door cannot take: ends the run, the
+// detail saying which and what it takes.
+[[noreturn]] void invalid_parameter(std::string_view detail)
 {
-    show_startup_error("Invalid parameter");
+    show_startup_error("Invalid parameter", detail);
     end_program(NORMAL_TERMINATION);
+}
+
+// A setting line's key and value the door cannot take, where they stand,
+// and the words the key takes ("ON or OFF", "ON, OFF or AUTO").
+[[noreturn]] void invalid_setting(const SettingLine& line, std::span<const std::string_view> words)
+{
+    std::string setting =
+        line.value.empty() ? line.key + " without a word" : line.key + " " + line.value;
+    std::string valid_words;
+    for (std::size_t index = 0; index < words.size(); ++index) {
+        bool last = index + 1 == words.size();
+        valid_words += (index == 0 ? "" : last ? " or " : ", ") + std::string(words[index]);
+    }
+    invalid_parameter(setting + " in " + control_reading.host_path + " line " +
+                      std::to_string(control_reading.line_number) + ": " + line.key +
+                      " takes " + valid_words);
 }
 
 // BBSTYPE: the code of the word, or the end of the run, also for a line
@@ -93,7 +123,7 @@ void set_bbs_type(const SettingLine& line)
             return;
         }
     }
-    invalid_parameter();
+    invalid_setting(line, BBS_TYPE_NAMES);
 }
 
 // The ON or OFF word of a line: true or false, nothing for a line without a
@@ -104,7 +134,7 @@ std::optional<bool> on_off_value(const SettingLine& line)
         return std::nullopt;
     }
     if (std::ranges::find(ON_OFF_WORDS, line.value) == ON_OFF_WORDS.end()) {
-        invalid_parameter();
+        invalid_setting(line, ON_OFF_WORDS);
     }
     return line.value == ON_OFF_WORDS[0];
 }
@@ -133,7 +163,7 @@ void set_utf8(const SettingLine& line)
         return;
     std::optional<Utf8Choice> choice = utf8_choice_of(line.value);
     if (!choice)
-        invalid_parameter();
+        invalid_setting(line, UTF8_WORDS);
     door.utf8_choice = *choice;
 }
 
@@ -225,10 +255,18 @@ struct CommandSwitch {
     bool keeps_case = false;  // the argument as typed, not upper-cased
 };
 
-// /P: the directory with "\" at its end.
+// /P: the directory with "\" at its end; a drop file's own path (what
+// some packages pass) stands for its directory, and its name is kept.
 void set_drop_file_path(std::string_view argument, CommandLine&)
 {
     door.drop_file_path = std::string(argument);
+    door.drop_file_named.clear();
+    std::error_code error;
+    if (std::filesystem::is_regular_file(resolve_dos_path(argument), error)) {
+        PathParts parts = split_path(argument);
+        door.drop_file_path = parts.directory;
+        door.drop_file_named = parts.name + parts.extension;
+    }
     if (door.drop_file_path.empty() || door.drop_file_path.back() != '\\') {
         door.drop_file_path += '\\';
     }
@@ -250,10 +288,27 @@ void set_caller_line(std::string_view argument, CommandLine&)
     comm.caller_line = descriptor ? "fd:" + std::string(argument) : std::string(argument);
 }
 
-// /M: the first two characters of the argument.
+// /M: at most two characters; a longer suffix would name another node's
+// file (/M123 RUX12.CTL) and ends the run.
 void set_control_suffix(std::string_view argument, CommandLine& command_line)
 {
-    command_line.control_suffix = std::string(cut_text(argument, CONTROL_SUFFIX_LENGTH));
+    if (argument.size() > CONTROL_SUFFIX_LENGTH)
+        invalid_parameter(command_line.parameter +
+                          ": the control file's suffix has at most two characters "
+                          "(/M12 reads RUX12.CTL)");
+    command_line.control_suffix = std::string(argument);
+}
+
+// /N: a whole number from 1 to 255; anything else would run the call on
+// another node's drop file and ends the run.
+void set_node_number(std::string_view typed_argument, CommandLine& command_line)
+{
+    std::string_view argument = trim_blanks(typed_argument);
+    std::int32_t node = only_decimal_digits(argument) ? text_to_number(argument) : 0;
+    if (node < 1 || node > HIGHEST_NODE)
+        invalid_parameter(command_line.parameter +
+                          ": the node number is a whole number from 1 to 255");
+    door.node_number = static_cast<std::uint8_t>(node);
 }
 
 constexpr CommandSwitch COMMAND_SWITCHES[] = {
@@ -262,7 +317,7 @@ constexpr CommandSwitch COMMAND_SWITCHES[] = {
     {'H', set_caller_line, true},
     {'L', [](std::string_view, CommandLine& command_line) { command_line.local_switch = true; }},
     {'M', set_control_suffix},
-    {'N', set_number_switch<&DoorState::node_number>},
+    {'N', set_node_number},
     {'P', set_drop_file_path},
     {'R', [](std::string_view, CommandLine&) { door.rip_local = RIP_LOCAL_REQUESTED; }},
     {'U', [](std::string_view argument, CommandLine& command_line) {
@@ -303,6 +358,7 @@ void apply_parameter(const std::string& typed, CommandLine& command_line)
     }
     for (const CommandSwitch& entry : COMMAND_SWITCHES) {
         if (entry.letter == parameter[1]) {
+            command_line.parameter = typed;
             const std::string& source = entry.keeps_case ? typed : parameter;
             entry.apply(std::string_view(source).substr(2), command_line);
             return;
@@ -315,6 +371,7 @@ CommandLine read_command_line()
 {
     CommandLine command_line;
     door.drop_file_path.clear();
+    door.drop_file_named.clear();
     comm.caller_line.clear();
     for (int n = 1; n <= param_count(); ++n) {
         apply_parameter(param_str(n), command_line);
@@ -398,11 +455,16 @@ void apply_control_line(std::string_view text)
 // missing-file message is shown and the file stays closed.
 void open_control_file(TextFile& file, const std::string& name)
 {
-    if (text_try_open_read(file, name) == 0 ||
-        text_try_open_read(file, FALLBACK_CONTROL_FILE) == 0) {
+    control_reading = {host_path_of(name), 0};
+    if (text_try_open_read(file, name) == 0)
         return;
-    }
-    show_startup_error("Configuration file, " + name + ", is missing!");
+    control_reading.host_path = host_path_of(FALLBACK_CONTROL_FILE);
+    if (text_try_open_read(file, FALLBACK_CONTROL_FILE) == 0)
+        return;
+    show_startup_error("Configuration file, " + name + ", is missing!",
+                       "neither " + host_path_of(name) + " nor " + control_reading.host_path +
+                           " can be read; ruxsetup's Configure Nodes writes the node's control "
+                           "file in the node directory");
 }
 
 // Every line of the control file; on a file that never opened, the first
@@ -412,8 +474,25 @@ void read_control_lines(TextFile& file)
     std::string line;
     while (!text_eof(file)) {
         text_read_line(file, line);
+        ++control_reading.line_number;
         apply_control_line(line);
     }
+}
+
+// /H names a caller's line, which a local run has none of: the two
+// contradict each other, and the run ends as for a value it cannot take.
+void refuse_caller_line_in_local_run(const CommandLine& command_line)
+{
+    if (comm.caller_line.empty() || door.bbs_type != LOCAL_BBS_TYPE)
+        return;
+    std::string local = command_line.local_switch
+                            ? std::string("/L asks for a local logon")
+                            : control_reading.host_path +
+                                  " makes the run local (BBSTYPE LOCAL, or no BBSTYPE)";
+    show_startup_error("/H and a local run contradict each other",
+                       "/H names the caller's line (" + comm.caller_line + "), but " + local +
+                           "; give BBSTYPE the drop file the BBS writes");
+    end_program(NORMAL_TERMINATION);
 }
 
 }  // namespace
@@ -436,6 +515,7 @@ void read_configuration(std::string_view control_file_name)
     if (command_line.utf8_choice) {
         door.utf8_choice = *command_line.utf8_choice;
     }
+    refuse_caller_line_in_local_run(command_line);
 }
 
 // The key table's keys and the FTN keys.

@@ -3,19 +3,37 @@
 //
 // Deliberate: the reader table is data; a BBS type with no row reads
 // nothing, and the normal form still runs so the run has a usable node and
-// time cap whatever the reader left.
+// time cap whatever the reader left. /H states that a caller is on that
+// line, so it makes the run remote whatever port the drop file names (no
+// port: COM1). A run the drop file makes local is ended when no terminal
+// shows the local screen: its session would be nobody's, while the caller
+// waits for a menu that never comes.
 #include "config/drop_file.h"
 
 #include <string>
 
+#include "comm/comm.h"
 #include "config/drop_file_readers.h"
 #include "config/local_logon.h"
 #include "config/startup_error.h"
 #include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
+#include "platform/console/console.h"
+#include "platform/dos/dos_name_match.h"
 
 namespace {
+
+constexpr std::uint8_t LOCAL_BBS_TYPE = 1;
+constexpr std::uint8_t CALLER_PORT_WITHOUT_NUMBER = 1;
+
+// What the reader of this run found, for the sysop's messages.
+struct DropFileRead {
+    std::string dos_name;      // the file opened
+    std::string local_reason;  // what in it made the run local
+};
+
+DropFileRead drop_file_read;
 
 constexpr DropFileFormat DROP_FILE_FORMATS[] = {
     {1, "", "", "", [](const DropFileFormat&) { local_logon(); }},
@@ -35,6 +53,25 @@ constexpr DropFileFormat DROP_FILE_FORMATS[] = {
     {14, "TRIBBS.SYS", "Opening TRIBBS.SYS", "Cannot open TRIBBS.SYS", read_tribbs_sys},
     {15, "DOOR32.SYS", "Opening \"DOOR32.SYS\".", "Cannot load DOOR32.SYS", read_door32_sys},
 };
+
+// /H names the caller's line: remote on it, on the file's port or COM1.
+void take_named_caller_line()
+{
+    if (comm.caller_line.empty()) {
+        return;
+    }
+    door.local_mode = false;
+    if (door.port_number == 0) {
+        door.port_number = CALLER_PORT_WITHOUT_NUMBER;
+    }
+}
+
+// The name without its directory.
+std::string file_name_of(std::string_view dos_name)
+{
+    PathParts parts = split_path(dos_name);
+    return parts.name + parts.extension;
+}
 
 // Upper-case names, node 1 for node 0, and the time cap (a negative time
 // left is not capped).
@@ -56,13 +93,42 @@ void apply_normal_form()
 void read_drop_file()
 {
     door.baud_rate = 0;
+    drop_file_read = {};
     for (const DropFileFormat& format : DROP_FILE_FORMATS) {
         if (format.bbs_type == door.bbs_type) {
             format.read(format);
             break;
         }
     }
+    take_named_caller_line();
     apply_normal_form();
+}
+
+// Keeps the name of the drop file opened.
+void note_drop_file_opened(std::string_view dos_name)
+{
+    drop_file_read.dos_name = dos_name;
+}
+
+// Keeps what made the run local.
+void note_local_reason(std::string reason)
+{
+    drop_file_read.local_reason = std::move(reason);
+}
+
+// Ends a local run that the drop file asked for when nobody sees it.
+void end_unseen_local_run()
+{
+    if (!door.local_mode || door.bbs_type == LOCAL_BBS_TYPE || console_on_terminal()) {
+        return;
+    }
+    std::string reason = drop_file_read.local_reason.empty() ? "it makes the run local"
+                                                             : drop_file_read.local_reason;
+    show_startup_error(file_name_of(drop_file_read.dos_name) +
+                           " makes this a local run, and no terminal shows it",
+                       host_path_of(drop_file_read.dos_name) + ": " + reason +
+                           "; a caller's line needs a port there, or /H naming that line");
+    end_program(NORMAL_TERMINATION);
 }
 
 // First name up to the first blank, the rest without blanks as last name.
@@ -83,9 +149,14 @@ FullName split_name(std::string_view text, NameSplitRules rules)
     return name;
 }
 
-// The start-up error, then exit code 0.
-void drop_error(std::string_view message)
+// The start-up error with the file tried, then exit code 0.
+void drop_error(std::string_view message, std::string_view dos_name)
 {
-    show_startup_error(message);
+    std::string detail = "cannot open " + host_path_of(dos_name);
+    std::string named = door.drop_file_named;
+    if (!named.empty() && !same_without_case(named, file_name_of(dos_name))) {
+        detail += "; /P names " + named + ", which this BBS type does not read";
+    }
+    show_startup_error(message, detail);
     end_program(NORMAL_TERMINATION);
 }

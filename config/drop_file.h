@@ -26,6 +26,13 @@ struct NameSplitRules {
 // to the last, every blank is dropped ('AB CD EF' gives "AB" and "CDEF").
 FullName split_name(std::string_view text, NameSplitRules rules = {});
 
-// A drop file that cannot be opened: the start-up error with its message,
-// then the end of the run with exit code 0.
-[[noreturn]] void drop_error(std::string_view message);
+// A drop file that cannot be opened: the start-up error with its message
+// and, for the sysop, the file tried; then the end of the run with exit
+// code 0.
+[[noreturn]] void drop_error(std::string_view message, std::string_view dos_name);
+
+// A drop file that made the run local while no terminal shows the local
+// screen: nobody could take part in that session, so the sysop is told which
+// file and which of its lines made it local, and the run ends with exit code
+// 0. Nothing for any other run.
+void end_unseen_local_run();

@@ -14,6 +14,7 @@
 #include "config/drop_file.h"
 #include "config/drop_file_readers.h"
 #include "config/number_conversion.h"
+#include "config/startup_error.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
 
@@ -23,9 +24,18 @@ void open_drop_text_file(TextFile& file, const DropFileFormat& format)
     if (!format.line_shown.empty()) {
         console_write_line(format.line_shown);
     }
-    if (text_try_open_read(file, door.drop_file_path + std::string(format.file_name)) != 0) {
-        drop_error(format.message);
+    std::string name = door.drop_file_path + std::string(format.file_name);
+    if (text_try_open_read(file, name) != 0) {
+        drop_error(format.message, name);
     }
+    note_drop_file_opened(name);
+}
+
+// What a line did to make the run local: missing, or what it reads.
+std::string local_line_reason(int line, std::string_view text, bool missing)
+{
+    std::string number = "line " + std::to_string(line);
+    return missing ? number + " is missing" : number + " reads \"" + quoted_text(text) + "\"";
 }
 
 // Lines 1 to the last named, each through its rules.
@@ -36,11 +46,16 @@ void read_drop_lines(TextFile& file, std::span<const LineRule> rules)
         last_line = std::max(last_line, rule.line);
     }
     for (int line = 1; line <= last_line; ++line) {
+        bool missing = text_eof(file);
         std::string text = text_read_line(file);
+        bool was_local = door.local_mode;
         for (const LineRule& rule : rules) {
             if (rule.line == line) {
                 rule.take(text);
             }
+        }
+        if (door.local_mode && !was_local) {
+            note_local_reason(local_line_reason(line, text, missing));
         }
     }
 }

@@ -25,6 +25,11 @@ struct LineRule {
     void (*take)(std::string_view text);
 };
 
+// What the reader found, for the sysop: the DOS name of the file it opened,
+// and what in it made the run local.
+void note_drop_file_opened(std::string_view dos_name);
+void note_local_reason(std::string reason);
+
 // Shows the format's line, then opens `door.drop_file_path` + its file name;
 // drop_error with its message when that fails.
 void open_drop_text_file(TextFile& file, const DropFileFormat& format);

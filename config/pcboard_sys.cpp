@@ -82,9 +82,11 @@ std::string_view record_text(const PcboardRecord& record, std::size_t offset, st
 PcboardRecord read_pcboard_record(const DropFileFormat& format)
 {
     RecordFile file;
-    if (record_try_open_read(file, door.drop_file_path + std::string(format.file_name)) != 0) {
-        drop_error(format.message);
+    std::string name = door.drop_file_path + std::string(format.file_name);
+    if (record_try_open_read(file, name) != 0) {
+        drop_error(format.message, name);
     }
+    note_drop_file_opened(name);
     PcboardRecord record{};
     record_read(file, record.data(), record.size());
     record_close(file);
@@ -180,6 +182,7 @@ void take_pcb12_speed(const PcboardRecord& record)
     }
     if (first == 'L') {
         door.local_mode = true;
+        note_local_reason("its speed (byte 11) is \"L\", a local caller");
     }
 }
 
@@ -203,6 +206,8 @@ void read_pcboard_15(const DropFileFormat& format)
     take_pcb15_names(record);
     door.security_level = PCB15_SECURITY_LEVEL;
     door.local_mode = speed == 0 || port == 0;
+    note_local_reason(speed == 0 ? "its speeds (bytes 14 to 23) read no rate"
+                                 : "its port (byte 126) reads no port");
 }
 
 // PCBOARD.SYS of PCBoard 12; the port stays as configured.

@@ -26,6 +26,7 @@
 #include "config/number_conversion.h"
 #include "console/environment.h"
 #include "doorcore/door_state.h"
+#include "platform/dos/dos_name_match.h"
 
 namespace {
 
@@ -35,6 +36,7 @@ constexpr std::uint8_t LAST_DIGIT_NODE = 10;
 constexpr std::uint8_t FIRST_LETTER_NODE = 11;
 constexpr std::uint8_t LAST_LETTER_NODE = 36;
 constexpr std::uint16_t SECONDS_PER_MINUTE = 60;
+constexpr std::string_view DORINFO_PATTERN = "DORINFO*.DEF";
 
 // The character at the 1-based column as a number ('COM2' column 4 gives 2).
 std::int32_t character_number(std::string_view text, std::size_t column)
@@ -140,15 +142,21 @@ std::vector<DorinfoName> dorinfo_names(std::uint8_t node)
 // file when none does.
 void open_dorinfo_file(TextFile& file, const DropFileFormat& format)
 {
-    for (const DorinfoName& candidate : dorinfo_names(door.node_number)) {
+    std::vector<DorinfoName> names = dorinfo_names(door.node_number);
+    if (matches_wildcards(DORINFO_PATTERN, door.drop_file_named)) {
+        names.insert(names.begin(), {door.drop_file_named, false});
+    }
+    for (const DorinfoName& candidate : names) {
         if (candidate.exact_case && !has_exact_file_name(door.drop_file_path, candidate.name)) {
             continue;
         }
         if (text_try_open_read(file, door.drop_file_path + candidate.name) == 0) {
+            note_drop_file_opened(door.drop_file_path + candidate.name);
             return;
         }
     }
-    drop_error(std::string(format.message) + std::to_string(door.node_number) + ".DEF");
+    drop_error(std::string(format.message) + std::to_string(door.node_number) + ".DEF",
+               door.drop_file_path + names.front().name);
 }
 
 // DOOR.SYS line 1: 'COM1:' less its first three characters and the second
@@ -255,6 +263,8 @@ void read_dorinfo_def(const DropFileFormat& format)
     text_close(file);
     // A speed text of "LOCA" or "LOCAL" reads as rate 0, so the rate covers it.
     door.local_mode = door.port_number == 0 || door.baud_rate == 0;
+    note_local_reason(door.port_number == 0 ? "line 4 names no port (COM1 to COM9)"
+                                            : "line 5 names no rate");
     door.user_first_name = upper_case_text(door.user_first_name);
     door.user_last_name = upper_case_text(door.user_last_name);
 }

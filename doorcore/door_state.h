@@ -38,6 +38,7 @@ struct DoorState {
     std::uint16_t lines_added = 0;      // the lines this visit has added so far
     std::uint8_t bbs_type = 1;
     std::string drop_file_path;
+    std::string drop_file_named;        // the file /P named, when it named one: its name
     std::uint8_t node_number = 1;
     std::uint8_t port_number = 0;
     std::uint32_t baud_rate = 0;

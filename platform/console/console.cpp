@@ -397,6 +397,12 @@ void console_write_line(std::string_view text)
     write_byte(LINE_FEED);
 }
 
+// True while the TERMINAL presenter shows the screen.
+bool console_on_terminal()
+{
+    return console.presenter == PresenterKind::TERMINAL;
+}
+
 // A line on the screen, and on standard error when no terminal shows it.
 void console_report_line(std::string_view text)
 {

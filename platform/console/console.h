@@ -117,6 +117,8 @@ void console_set_attribute(std::uint8_t attribute);
 void console_write_char(char character);
 void console_write_text(std::string_view text);
 void console_write_line(std::string_view text = {});
+// True while the host terminal shows the screen.
+bool console_on_terminal();
 // Writes a line for the sysop: on the screen, and on standard error too when
 // the process has no terminal to show the screen on.
 void console_report_line(std::string_view text);

@@ -258,7 +258,6 @@ TEST_F(Configuration, ArgumentsKeepTheirBlanks)
     const BlankArgumentCase cases[] = {
         {{"/P/bbs/board with blanks/drop/node1", "/N2"}, "/BBS/BOARD WITH BLANKS/DROP/NODE1\\", 2},
         {{"/Pc:\\my bbs\\", "/N3 "}, "C:\\MY BBS\\", 3},
-        {{"/N4 /Pc:\\bbs"}, "", 0},
     };
     for (const BlankArgumentCase& entry : cases) {
         command_line(entry.parameters);
@@ -289,7 +288,7 @@ TEST_F(Configuration, CallerLineSwitchKeepsItsCase)
     for (const CallerLineCase& entry : cases) {
         comm.caller_line = "left from before";
         command_line(entry.parameters);
-        read_with({"DEVICE1 /dev/ttyS4"});
+        read_with({"BBSTYPE DOORSYS", "DEVICE1 /dev/ttyS4"});
         EXPECT_EQ(comm.caller_line, entry.caller_line) << entry.caller_line;
         EXPECT_EQ(comm.devices[0], "/dev/ttyS4");
     }
@@ -298,7 +297,7 @@ TEST_F(Configuration, CallerLineSwitchKeepsItsCase)
 TEST_F(Configuration, CallerLineSwitchLeavesTheOtherSwitchesUpperCased)
 {
     command_line({"/Hfd:7", "/pc:\\bbs", "/m2"});
-    write_lines("RUX2.CTL", {"MAXTIME 22"});
+    write_lines("RUX2.CTL", {"BBSTYPE DOOR32", "MAXTIME 22"});
     read_configuration("RUX.CTL");
     EXPECT_EQ(comm.caller_line, "fd:7");
     EXPECT_EQ(door.drop_file_path, "C:\\BBS\\");
@@ -381,7 +380,6 @@ struct SuffixCase {
 constexpr SuffixCase SUFFIX_CASES[] = {
     {"/M2", "RUX2.CTL"},
     {"/M12", "RUX12.CTL"},
-    {"/M123", "RUX12.CTL"},
     {"/m7", "RUX7.CTL"},
 };
 
@@ -435,18 +433,136 @@ TEST_F(Configuration, MissingFileIsRuntimeError104)
 
 TEST_F(Configuration, InvalidWordsEndTheRun)
 {
-    for (const char* line :
-         {"BBSTYPE WILDCAT", "BBSTYPE", "BBSTYPE   ", "STATUS MAYBE", "status yes", "BBSTYPE 3",
-          "TELNET RAW", "UTF8 MAYBE"}) {
+    struct InvalidWord {
+        const char* line;
+        const char* setting;  // as the message names it
+        const char* valid_words;
+    };
+    const char* BBS_TYPES = "LOCAL, QUICK, PCB12, WWIV, PCB15, RBBS, PHOENIX, CALLINFO, PCB14, "
+                            "WC30, DOORSYS, SPITFIRE, 2AM, TRIBBS or DOOR32";
+    const InvalidWord cases[] = {
+        {"BBSTYPE WILDCAT", "BBSTYPE WILDCAT", BBS_TYPES},
+        {"BBSTYPE", "BBSTYPE without a word", BBS_TYPES},
+        {"BBSTYPE   ", "BBSTYPE without a word", BBS_TYPES},
+        {"STATUS MAYBE", "STATUS MAYBE", "ON or OFF"},
+        {"status yes", "STATUS YES", "ON or OFF"},
+        {"BBSTYPE 3", "BBSTYPE 3", BBS_TYPES},
+        {"TELNET RAW", "TELNET RAW", "ON or OFF"},
+        {"UTF8 MAYBE", "UTF8 MAYBE", "ON, OFF or AUTO"},
+    };
+    const std::string control_file = std::filesystem::current_path().string() + "/RUX.CTL";
+    for (const InvalidWord& entry : cases) {
         console_clear_window();
-        write_lines("RUX.CTL", {"MAXTIME 5", line, "MAXTIME 6"});
-        EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << line;
-        EXPECT_NE(screen_text().find("ERROR: Invalid parameter\n"), std::string::npos) << line;
-        EXPECT_EQ(screen_text().find("WILDCAT"), std::string::npos);
+        write_lines("RUX.CTL", {"MAXTIME 5", entry.line, "MAXTIME 6"});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << entry.line;
+        const std::string standard_error = testing::internal::GetCapturedStderr();
+        const std::string setting = entry.setting;
+        const std::string key = setting.substr(0, setting.find(' '));
+        const std::string detail = "ruxslab: " + setting + " in " + control_file + " line 2: " +
+                                   key + " takes " + entry.valid_words + "\n";
+        EXPECT_EQ(standard_error, "ERROR: Invalid parameter\n" + detail);
+        EXPECT_EQ(screen_text().substr(0, 25), "ERROR: Invalid parameter\n") << entry.line;
         EXPECT_EQ(door.max_time, 5);
     }
     EXPECT_EQ(console_screen().bells, 32u);
     EXPECT_EQ(host.elapsed_ms(), 8 * 2000u);
+}
+
+// A node number or control-file suffix that would make the door read
+// another node's files ends the run before the control file is read.
+TEST_F(Configuration, SwitchesNamingNoNodeEndTheRun)
+{
+    struct InvalidSwitch {
+        const char* parameter;
+        const char* explanation;
+    };
+    const InvalidSwitch cases[] = {
+        {"/Nabc", "the node number is a whole number from 1 to 255"},
+        {"/N0", "the node number is a whole number from 1 to 255"},
+        {"/N-3", "the node number is a whole number from 1 to 255"},
+        {"/N256", "the node number is a whole number from 1 to 255"},
+        {"/N", "the node number is a whole number from 1 to 255"},
+        {"/N4 /Pc:\\bbs", "the node number is a whole number from 1 to 255"},
+        {"/M123", "the control file's suffix has at most two characters (/M12 reads RUX12.CTL)"},
+    };
+    write_lines("RUX12.CTL", {"MAXTIME 12"});
+    write_lines("RUX.CTL", {"MAXTIME 11"});
+    for (const InvalidSwitch& entry : cases) {
+        console_clear_window();
+        door.max_time = 7;
+        command_line({entry.parameter});
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0) << entry.parameter;
+        const std::string standard_error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(standard_error.find("ERROR: Invalid parameter\nruxslab: " +
+                                     std::string(entry.parameter) + ": " + entry.explanation +
+                                     "\n"),
+                  std::string::npos)
+            << standard_error;
+        EXPECT_EQ(door.max_time, 999) << "no control file was read";
+    }
+    for (const char* valid : {"/N1", "/N255", "/N 17 "}) {
+        command_line({valid});
+        read_with({});
+        EXPECT_NE(door.node_number, 0) << valid;
+    }
+    EXPECT_EQ(door.node_number, 17);
+}
+
+// /H says a caller is on that line; a local logon has none.
+TEST_F(Configuration, CallerLineAndLocalRunContradictEachOther)
+{
+    struct Contradiction {
+        std::vector<std::string> parameters;
+        std::vector<std::string> lines;
+        std::string local_cause;
+    };
+    const std::string control_file = std::filesystem::current_path().string() + "/RUX.CTL";
+    const Contradiction cases[] = {
+        {{"/Hstdio"}, {"BBSTYPE LOCAL"}, control_file + " makes the run local"},
+        {{"/H5"}, {}, control_file + " makes the run local"},
+        {{"/Htcp:127.0.0.1:2323", "/L"}, {"BBSTYPE DOORSYS"}, "/L asks for a local logon"},
+    };
+    for (const Contradiction& entry : cases) {
+        console_clear_window();
+        command_line(entry.parameters);
+        write_lines("RUX.CTL", entry.lines);
+        testing::internal::CaptureStderr();
+        EXPECT_EQ(program_end_code([] { read_configuration("RUX.CTL"); }), 0);
+        const std::string standard_error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(standard_error.find("ERROR: /H and a local run contradict each other\n"
+                                     "ruxslab: /H names the caller's line (" +
+                                     comm.caller_line + "), but " + entry.local_cause),
+                  std::string::npos)
+            << standard_error;
+    }
+}
+
+// A drop file's own path given to /P (ENiGMA's {dropFile}) stands for its
+// directory; a directory stays a directory whatever its name.
+TEST_F(Configuration, DropFilePathMayNameTheDropFile)
+{
+    std::filesystem::create_directories("drop/node1");
+    std::filesystem::create_directories("drop/door32.sys.d");
+    write_lines("drop/node1/door32.sys", {"2"});
+    struct DropPath {
+        const char* parameter;
+        const char* drop_file_path;
+        const char* drop_file_named;
+    };
+    const DropPath cases[] = {
+        {"/Pdrop/node1/door32.sys", "DROP/NODE1/\\", "DOOR32.SYS"},
+        {"/Pdrop/node1", "DROP/NODE1\\", ""},
+        {"/Pdrop/door32.sys.d", "DROP/DOOR32.SYS.D\\", ""},
+        {"/Pdrop/node1/DOOR.SYS", "DROP/NODE1/DOOR.SYS\\", ""},
+    };
+    for (const DropPath& entry : cases) {
+        command_line({entry.parameter});
+        read_with({"BBSTYPE DOOR32"});
+        EXPECT_EQ(door.drop_file_path, entry.drop_file_path) << entry.parameter;
+        EXPECT_EQ(door.drop_file_named, entry.drop_file_named) << entry.parameter;
+    }
 }
 
 TEST_F(Configuration, KeyWithoutItsWordIsIgnored)

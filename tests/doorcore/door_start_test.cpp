@@ -139,7 +139,7 @@ TEST_F(DoorStartTest, NamesAreCutTo30AndUpperCased)
 TEST_F(DoorStartTest, LocalLogonStartsOnNodeOneInGreen)
 {
     write_control_file("BBSTYPE LOCAL\r\n");
-    EXPECT_EQ(run_door_start({"/N0"}, "jo ann\r"), 0);
+    EXPECT_EQ(run_door_start({}, "jo ann\r"), 0);
     EXPECT_TRUE(started.local_mode);
     EXPECT_EQ(started.node_number, 1);
     EXPECT_EQ(started.user_first_name, "JO");

@@ -1,6 +1,8 @@
 // The door started by a BBS without a terminal: every start-up error the
-// sysop would have seen on the local screen is on standard error, the run
-// ends with exit code 0 and nothing goes to ERROR.LOG. A drop directory
+// sysop would have seen on the local screen is on standard error, with what
+// he needs to put it right, the run ends with exit code 0 and nothing goes to
+// ERROR.LOG. A drop file that makes the run local ends it the same way:
+// nobody could see that session. A drop directory
 // with blanks in its name reaches the door as one parameter.
 #include <filesystem>
 
@@ -9,17 +11,37 @@
 
 namespace {
 
+using namespace std::string_view_literals;
+
 struct HeadlessStart {
     std::string_view name;
     std::string_view bbs_type;
-    std::vector<std::string_view> drop_file_lines;  // DOOR32.SYS, when not empty
+    std::vector<std::string_view> drop_file_lines;  // when not empty
     std::vector<std::string_view> error_lines;
+    std::string_view drop_file_name = "DOOR32.SYS";
 };
 
 const HeadlessStart HEADLESS_STARTS[] = {
-    {"MissingDoorSys", "DOORSYS", {}, {"ERROR: Cannot load DOOR.SYS"}},
-    {"MissingDorinfo", "QUICK", {}, {"ERROR: Can't open DORINFO1.DEF"}},
-    {"UnknownBbsType", "WILDCAT", {}, {"ERROR: Invalid parameter"}},
+    {"MissingDoorSys", "DOORSYS", {}, {"ERROR: Cannot load DOOR.SYS", "/drop/node1/DOOR.SYS"}},
+    {"MissingDorinfo", "QUICK", {}, {"ERROR: Can't open DORINFO1.DEF", "/drop/node1/DORINFO1.DEF"}},
+    {"UnknownBbsType",
+     "WILDCAT",
+     {},
+     {"ERROR: Invalid parameter", "ruxslab: BBSTYPE WILDCAT in ", "/RUX.CTL line ",
+      ": BBSTYPE takes LOCAL, QUICK, "}},
+    {"TwoLineTribbsSys",
+     "TRIBBS",
+     {"42", "John Doe"},
+     {"ERROR: TRIBBS.SYS makes this a local run, and no terminal shows it",
+      "/drop/node1/TRIBBS.SYS: line 12 is missing; a caller's line needs a port there, or /H "
+      "naming that line"},
+     "TRIBBS.SYS"},
+    {"DoorSysWithNulLineEnds",
+     "DOORSYS",
+     {"COM1:\0" "38400\0" "8\0" "1\0" "38400\0"sv},
+     {"ERROR: DOOR.SYS makes this a local run, and no terminal shows it",
+      "/drop/node1/DOOR.SYS: line 1 reads \"COM1:\\x0038400\\x008\\x001\\x0038400\\x00\"; "},
+     "DOOR.SYS"},
     {"Door32SysWithoutSocket",
      "DOOR32",
      {"2", "-1", "38400", "The Demo Board 1.0", "17", "John Doe", "", "100", "60", "1", "1"},
@@ -36,11 +58,12 @@ TEST_P(Headless, StartUpErrorsAreOnStandardError)
     std::filesystem::create_directories(drop);
     write_control_file(start.bbs_type);
     if (!start.drop_file_lines.empty())
-        write_file(drop + "/DOOR32.SYS", dos_lines(start.drop_file_lines));
+        write_file(drop + "/" + std::string(start.drop_file_name),
+                   dos_lines(start.drop_file_lines));
     DetachedRun run = run_detached(ruxslab_binary(), {"/P" + drop}, node.path());
     EXPECT_EQ(run.exit_code, 0) << run.standard_error;
     for (std::string_view line : start.error_lines)
-        EXPECT_NE(run.standard_error.find(std::string(line) + "\n"), std::string::npos)
+        EXPECT_NE(run.standard_error.find(line), std::string::npos)
             << run.standard_error;
     EXPECT_FALSE(std::filesystem::exists(node_path("ERROR.LOG")));
 }

@@ -155,4 +155,37 @@ TEST_F(SocketHost, ListenerThatIsNotThereIsNamedOnTheSysopsScreen)
     EXPECT_TRUE(sysop->wait_for_text("Carrier Dropped, returning to BBS.")) << sysop->screen_text();
 }
 
+// /H states that a caller is on that line: a drop file that would make the
+// run local (port 0, no port line at all) still gives the caller his menu.
+TEST_F(SocketHost, CallerLineSwitchMakesALocalDropFileRemote)
+{
+    struct LocalDropFile {
+        std::string_view bbs_type;
+        DropFile drop_file;
+    };
+    DropFile com0 = door_sys("John Doe", 60);
+    com0.contents.replace(0, 5, "COM0:");
+    DropFile seven_lines = tribbs_sys("John Doe", 1);
+    std::size_t seventh_end = 0;
+    for (int line = 0; line < 7; ++line)
+        seventh_end = seven_lines.contents.find("\r\n", seventh_end) + 2;
+    seven_lines.contents.resize(seventh_end);
+    const LocalDropFile cases[] = {{"DOORSYS", com0}, {"TRIBBS", seven_lines}};
+    for (const LocalDropFile& entry : cases) {
+        SCOPED_TRACE(entry.bbs_type);
+        write_file(node_path(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE}));
+        write_file(node_path(LOG_FILE), dos_lines({EARLIER_LOG_LINE}));
+        int socket = hand_over_socket(true);
+        write_control_file(entry.bbs_type);
+        write_drop_file(entry.drop_file);
+        start_bbs_door({"/H" + std::to_string(socket)});
+        ASSERT_TRUE(client->wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT))
+            << sysop->screen_text() << client->data();
+        EXPECT_EQ(sysop->screen_text().find("Local Logon"), std::string::npos);
+        add_line_and_quit(*client, "Not local", "Not local", "\r\n");
+        EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
+        expect_on_the_wall("Not local");
+    }
+}
+
 }  // namespace
