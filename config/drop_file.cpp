@@ -20,6 +20,7 @@
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_name_match.h"
 
 namespace {
@@ -149,14 +150,24 @@ FullName split_name(std::string_view text, NameSplitRules rules)
     return name;
 }
 
-// The start-up error with the file tried, then exit code 0.
-void drop_error(std::string_view message, std::string_view dos_name)
+// The start-up error with its detail, then exit code 0.
+void drop_error(std::string_view message, std::string_view detail)
 {
-    std::string detail = "cannot open " + host_path_of(dos_name);
-    std::string named = door.drop_file_named;
+    show_startup_error(message, detail);
+    end_program(NORMAL_TERMINATION);
+}
+
+// The failure just noted, and the file /P named when the BBS type reads
+// another.
+std::string drop_open_failure(std::string_view dos_name)
+{
+    std::string detail = last_file_failure();
+    if (detail.empty()) {
+        detail = "cannot open " + host_path_of(dos_name);
+    }
+    const std::string& named = door.drop_file_named;
     if (!named.empty() && !same_without_case(named, file_name_of(dos_name))) {
         detail += "; /P names " + named + ", which this BBS type does not read";
     }
-    show_startup_error(message, detail);
-    end_program(NORMAL_TERMINATION);
+    return detail;
 }

@@ -27,9 +27,9 @@ struct NameSplitRules {
 FullName split_name(std::string_view text, NameSplitRules rules = {});
 
 // A drop file that cannot be opened: the start-up error with its message
-// and, for the sysop, the file tried; then the end of the run with exit
-// code 0.
-[[noreturn]] void drop_error(std::string_view message, std::string_view dos_name);
+// and, for the sysop, the detail (the file tried and why it failed); then
+// the end of the run with exit code 0.
+[[noreturn]] void drop_error(std::string_view message, std::string_view detail);
 
 // A drop file that made the run local while no terminal shows the local
 // screen: nobody could take part in that session, so the sysop is told which

@@ -26,7 +26,7 @@ void open_drop_text_file(TextFile& file, const DropFileFormat& format)
     }
     std::string name = door.drop_file_path + std::string(format.file_name);
     if (text_try_open_read(file, name) != 0) {
-        drop_error(format.message, name);
+        drop_error(format.message, drop_open_failure(name));
     }
     note_drop_file_opened(name);
 }

@@ -29,6 +29,9 @@ struct LineRule {
 // and what in it made the run local.
 void note_drop_file_opened(std::string_view dos_name);
 void note_local_reason(std::string reason);
+// The sysop's detail of a drop file that failed to open just now: what
+// failed and why, and a file /P named that this BBS type does not read.
+std::string drop_open_failure(std::string_view dos_name);
 
 // Shows the format's line, then opens `door.drop_file_path` + its file name;
 // drop_error with its message when that fails.

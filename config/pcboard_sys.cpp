@@ -84,7 +84,7 @@ PcboardRecord read_pcboard_record(const DropFileFormat& format)
     RecordFile file;
     std::string name = door.drop_file_path + std::string(format.file_name);
     if (record_try_open_read(file, name) != 0) {
-        drop_error(format.message, name);
+        drop_error(format.message, drop_open_failure(name));
     }
     note_drop_file_opened(name);
     PcboardRecord record{};

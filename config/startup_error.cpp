@@ -8,11 +8,12 @@
 #include "config/startup_error.h"
 
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "platform/console/console.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
+#include "platform/dos/plain_text.h"
 #include "platform/host/clock.h"
 #include "platform/process/sysop_message.h"
 
@@ -20,15 +21,6 @@ namespace {
 
 constexpr std::string_view TWO_BELLS = "\a\a";
 constexpr unsigned ERROR_PAUSE_MS = 2000;
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr unsigned char DELETE = 0x7F;
-constexpr unsigned char FIRST_AFTER_C1 = 0xA0;
-
-// True for a byte a terminal may act on: C0, DEL and the C1 range.
-bool is_control_byte(unsigned char byte)
-{
-    return byte < FIRST_PRINTABLE || (byte >= DELETE && byte < FIRST_AFTER_C1);
-}
 
 }  // namespace
 
@@ -39,30 +31,27 @@ void show_startup_error(std::string_view message, std::string_view detail)
     console_report_line("ERROR: " + std::string(message));
     console_write_text(TWO_BELLS);
     if (!detail.empty())
-        console_report_line(sysop_message_program() + ": " + std::string(detail));
+        report_to_sysop(detail);
     delay_ms(ERROR_PAUSE_MS);
 }
 
-// The host path of the name, made absolute.
+// The host path of the name, from the root.
 std::string host_path_of(std::string_view dos_name)
 {
-    std::error_code error;
-    std::filesystem::path path = std::filesystem::absolute(resolve_dos_path(dos_name), error);
-    return error ? resolve_dos_path(dos_name) : path.lexically_normal().string();
+    return full_host_path(resolve_dos_path(dos_name));
 }
 
-// Control bytes (C0, DEL, C1) as \xNN, everything else as it is.
+// Control bytes as \xNN, everything else as it is.
 std::string quoted_text(std::string_view text)
 {
     std::string quoted;
     for (char character : text) {
-        auto byte = static_cast<unsigned char>(character);
-        if (!is_control_byte(byte)) {
+        if (!is_control_byte(character)) {
             quoted += character;
             continue;
         }
         char escape[5];
-        std::snprintf(escape, sizeof escape, "\\x%02X", byte);
+        std::snprintf(escape, sizeof escape, "\\x%02X", static_cast<unsigned char>(character));
         quoted += escape;
     }
     return quoted;

@@ -146,6 +146,7 @@ void open_dorinfo_file(TextFile& file, const DropFileFormat& format)
     if (matches_wildcards(DORINFO_PATTERN, door.drop_file_named)) {
         names.insert(names.begin(), {door.drop_file_named, false});
     }
+    std::string first_failure;
     for (const DorinfoName& candidate : names) {
         if (candidate.exact_case && !has_exact_file_name(door.drop_file_path, candidate.name)) {
             continue;
@@ -154,9 +155,12 @@ void open_dorinfo_file(TextFile& file, const DropFileFormat& format)
             note_drop_file_opened(door.drop_file_path + candidate.name);
             return;
         }
+        if (first_failure.empty()) {
+            first_failure = drop_open_failure(door.drop_file_path + candidate.name);
+        }
     }
     drop_error(std::string(format.message) + std::to_string(door.node_number) + ".DEF",
-               door.drop_file_path + names.front().name);
+               first_failure);
 }
 
 // DOOR.SYS line 1: 'COM1:' less its first three characters and the second

@@ -27,9 +27,11 @@
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/file_lock.h"
 #include "platform/host/clock.h"
 #include "platform/process/process.h"
+#include "platform/process/sysop_message.h"
 #include "wall/line_store.h"
 #include "wall/node_pages.h"
 #include "wall/wall_error.h"
@@ -127,6 +129,8 @@ void read_path_list()
 {
     if (!file_exists("ruxslab.dat")) {
         console_report_line("RUXSLAB.DAT not present");
+        report_to_sysop("looked for " + full_host_path("RUXSLAB.DAT") +
+                        " (the door runs in the node directory); ruxsetup's Install writes it");
         end_program(NORMAL_TERMINATION);
     }
     wall_paths = read_path_list_file();

@@ -124,7 +124,7 @@ TEST_F(DropFile, MissingFileShowsItsErrorAndEndsTheRun)
         door.node_number = 12;
         EXPECT_EQ(program_end_code([] { read_drop_file(); }), 0) << entry.message;
         std::string expected = std::string(entry.line_shown) + (*entry.line_shown ? "\n" : "") +
-                               "ERROR: " + entry.message + "\nruxslab: cannot open " +
+                               "ERROR: " + entry.message + "\nruxslab: opening " +
                                std::filesystem::current_path().string() + "/";
         EXPECT_EQ(screen_text().substr(0, expected.size()), expected);
         bells += 4;
@@ -142,12 +142,11 @@ TEST_F(DropFile, ErrorLineAndBellsComeBeforeThePause)
             bells_before_line = console_screen().bells;
         }
     });
-    EXPECT_EQ(program_end_code([] { drop_error("Cannot load DOOR.SYS", "DOOR.SYS"); }), 0);
+    EXPECT_EQ(program_end_code([] { drop_error("Cannot load DOOR.SYS", "opening DOOR.SYS: the reason"); }), 0);
     EXPECT_EQ(bells_before_line, 4u);
     EXPECT_EQ(console_row_text(1).substr(0, 27), "ERROR: Cannot load DOOR.SYS");
-    EXPECT_EQ(console_row_text(2).substr(0, 21), "ruxslab: cannot open ");
-    EXPECT_GE(console_cursor_row(), 3) << "after the detail, however long its path";
-    EXPECT_EQ(console_cursor_column(), 1);
+    EXPECT_EQ(console_row_text(2).substr(0, 38), "ruxslab: opening DOOR.SYS: the reason ");
+    EXPECT_EQ(console_cursor_row(), 3);
 }
 
 struct SplitCase {

@@ -9,6 +9,7 @@
 
 #include "tests/e2e/door_node.h"
 #include "tests/support/detached_run.h"
+#include "tests/support/detached_run.h"
 
 namespace {
 
@@ -225,12 +226,22 @@ TEST_F(MissingPathList, SysopIsToldAndTheRunEndsNormally)
     write_control_file("DOORSYS");
     write_drop_file(door_sys("John Doe", 60));
     start_door();
-    EXPECT_TRUE(sysop->wait_for_text("RUXSLAB.DAT not present", START_TIMEOUT))
+    EXPECT_TRUE(sysop->wait_for_text("RUXSLAB.DAT not present\nruxslab: looked for /",
+                                     START_TIMEOUT))
         << sysop->screen_text();
     EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
     EXPECT_EQ(caller.screen_text().find("RUXSLAB.DAT"), std::string::npos) << caller.screen_text();
     EXPECT_EQ(caller.screen_text().find(TITLE_TEXT), std::string::npos);
     EXPECT_FALSE(std::filesystem::exists(node_path("ERROR.LOG")));
+
+    DetachedRun headless = run_detached(ruxslab_binary(), {"/P" + drop_directory}, node.path());
+    EXPECT_NE(headless.standard_error.find(
+                  "RUXSLAB.DAT not present\nruxslab: looked for " +
+                  std::filesystem::canonical(node.path()).string() +
+                  "/RUXSLAB.DAT (the door runs in the node directory); ruxsetup's Install "
+                  "writes it\n"),
+              std::string::npos)
+        << headless.standard_error;
 }
 
 }  // namespace

@@ -22,8 +22,16 @@ struct HeadlessStart {
 };
 
 const HeadlessStart HEADLESS_STARTS[] = {
-    {"MissingDoorSys", "DOORSYS", {}, {"ERROR: Cannot load DOOR.SYS", "/drop/node1/DOOR.SYS"}},
-    {"MissingDorinfo", "QUICK", {}, {"ERROR: Can't open DORINFO1.DEF", "/drop/node1/DORINFO1.DEF"}},
+    {"MissingDoorSys",
+     "DOORSYS",
+     {},
+     {"ERROR: Cannot load DOOR.SYS\nruxslab: opening ",
+      "/drop/node1/DOOR.SYS: No such file or directory\n"}},
+    {"MissingDorinfo",
+     "QUICK",
+     {},
+     {"ERROR: Can't open DORINFO1.DEF\nruxslab: opening ",
+      "/drop/node1/DORINFO1.DEF: No such file or directory\n"}},
     {"UnknownBbsType",
      "WILDCAT",
      {},
