@@ -40,6 +40,7 @@
 #include "comm/comm.h"
 #include "comm/uart_driver.h"
 #include "console/environment.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"

@@ -59,7 +59,3 @@ bool comm_carrier();
 void comm_drain_output();
 void comm_purge_output();
 void comm_close(std::uint8_t port);
-
-// Door start-up and exit steps: open the port from the door's state, and close it.
-void comm_start();
-void comm_stop();

@@ -19,6 +19,7 @@
 #include "config/drop_file.h"
 #include "console/ansi_local.h"
 #include "console/environment.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"

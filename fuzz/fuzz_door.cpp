@@ -40,6 +40,7 @@
 #include "console/ansi_local.h"
 #include "door/main_flow.h"
 #include "door/wall.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_start.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "comm/comm.h"
+#include "doorcore/comm_start.h"
 #include "platform/host/host_wait.h"
 #include "tests/comm/comm_fixture.h"
 

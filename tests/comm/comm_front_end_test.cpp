@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "comm/fossil.h"
+#include "doorcore/comm_start.h"
 #include "platform/process/process.h"
 #include "tests/comm/comm_fixture.h"
 #include "tests/support/fake_host.h"

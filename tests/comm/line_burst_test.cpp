@@ -15,6 +15,7 @@
 #include <thread>
 
 #include "comm/comm.h"
+#include "doorcore/comm_start.h"
 #include "platform/host/host_wait.h"
 #include "tests/comm/comm_fixture.h"
 

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "comm/comm.h"
+#include "doorcore/comm_start.h"
 #include "platform/host/host_wait.h"
 #include "platform/process/process.h"
 #include "tests/comm/comm_fixture.h"

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "console/environment.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"

@@ -14,6 +14,7 @@
 
 #include "comm/comm.h"
 #include "console/ansi_local.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_output.h"
 #include "doorcore/door_state.h"

@@ -7,6 +7,7 @@
 
 #include "console/environment.h"
 #include "console/utf8_probe.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "doorcore/door_start.h"
 #include "doorcore/door_state.h"

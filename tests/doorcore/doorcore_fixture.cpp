@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "comm/uart_driver.h"
+#include "doorcore/comm_start.h"
 #include "doorcore/door_input.h"
 #include "platform/host/host_wait.h"
 
@@ -18,6 +19,7 @@ DoorcoreTest::DoorcoreTest()
     uart_reset_slots();
     comm_reset_defaults();
     dv_aware = false;
+    multitasker_in_use = MT_NONE;
     console_start(PresenterKind::HEADLESS);
     console_set_window(1, 1, SCREEN_COLUMNS, SCREEN_ROWS - 1);
     door.local_mode = true;

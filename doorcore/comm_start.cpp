@@ -6,8 +6,9 @@
 // taking the place of DEVICEn for the port the door opens; the exit step
 // closes the host lines, after the drain, so a stdio terminal is put back as
 // it was.
-#include "comm/comm.h"
+#include "doorcore/comm_start.h"
 
+#include "comm/comm.h"
 #include "doorcore/door_state.h"
 #include "platform/host/clock.h"
 #include "platform/pc/com_ports.h"
