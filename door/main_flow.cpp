@@ -178,6 +178,7 @@ void tell_caller_of_runtime_error()
 // Start-up: the exit report, the door core, the caller's name, the path list.
 void ruxslab_start()
 {
+    set_exit_line_writer(write_line);
     install_exit_report();
     door_start("RUX.CTL");
     install_exit_handler(tell_caller_of_runtime_error);

@@ -18,6 +18,10 @@ void exit_report();
 std::string error_text(int number);
 std::string exit_reason_text(int code);
 void show_exit_reason(int code);
+// Where show_exit_reason writes: the door's output, to the caller and the
+// local screen, which lies above this room, so the door hands it in before
+// it installs the report. Until then the line goes to the local screen.
+void set_exit_line_writer(void (*writer)(std::string_view text));
 std::string hex_word(std::uint16_t value);
 struct TodayDate {
     int month;
