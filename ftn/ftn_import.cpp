@@ -25,6 +25,7 @@
 #include "ftn/msgid_memory.h"
 #include "ftn/packet_reader.h"
 #include "ftn/pipe_codes.h"
+#include "platform/process/sysop_message.h"
 #include "wall/colour_code_table.h"
 
 namespace {
@@ -45,7 +46,6 @@ struct ImportRun {
     const FtnSettings& settings;
     const ImportWalls& walls;
     const FtnStateFiles& state;
-    std::ostream& errors;
     MsgidMemory memory;
     bool everything_read = true;
     bool stopped = false;  // the walls or the memory cannot be written: the file is left in place
@@ -144,15 +144,15 @@ bool import_message(ImportRun& run, const PackedMessage& message)
     }
     const MessageLines& lines = imported->lines;
     if (!imported->notice.empty()) {
-        run.errors << "ruxwall: " << imported->notice << "\n";
+        tell_sysop(imported->notice);
     }
     if (std::string error = append_message_lines(run.walls, run.state.journal, lines); !error.empty()) {
-        run.errors << "ruxwall: " << error << "\n";
+        tell_sysop(error);
         run.stopped = true;
         return false;
     }
     if (!remember_msgid(run.memory, lines.msgid)) {
-        run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
+        tell_sysop(run.state.memory + ": cannot be written");
         run.stopped = true;
         return false;
     }
@@ -205,11 +205,11 @@ FileResult import_file(ImportRun& run, const std::string& path)
 {
     std::string bytes;
     if (!read_whole_file(path, bytes)) {
-        run.errors << "ruxwall: " << path << ": cannot be read\n";
+        tell_sysop(path + ": cannot be read");
         return FileResult::NOT_HANDLED;
     }
     if (is_other_archive(bytes)) {
-        run.errors << "ruxwall: " << path << ": an archive other than ZIP, left in place\n";
+        tell_sysop(path + ": an archive other than ZIP, left in place");
         return FileResult::NOT_HANDLED;
     }
     if (bytes.empty()) {
@@ -224,7 +224,7 @@ FileResult import_file(ImportRun& run, const std::string& path)
     }
     std::error_code rename_error;
     std::filesystem::rename(path, path + ".bad", rename_error);
-    run.errors << "ruxwall: " << path << ": " << error << (rename_error ? "" : "; kept as .bad") << "\n";
+    tell_sysop(path + ": " + error + (rename_error ? "" : "; kept as .bad"));
     return FileResult::BAD;
 }
 
@@ -254,7 +254,7 @@ void import_flow_file(ImportRun& run, const std::string& flow_file)
         }
         std::error_code error;
         if (!std::filesystem::exists(line.path, error)) {
-            run.errors << "ruxwall: " << line.path << ": listed in " << flow_file << " but missing\n";
+            tell_sysop(line.path + ": listed in " + flow_file + " but missing");
         } else if (FileResult result = import_file(run, line.path); result == FileResult::NOT_HANDLED) {
             all_done = false;
             run.everything_read = false;
@@ -302,14 +302,14 @@ bool finish_killed_import(ImportRun& run)
     std::string error;
     const std::string msgid = finish_journal(run.walls, run.state.journal, error);
     if (!error.empty()) {
-        run.errors << "ruxwall: " << error << "\n";
+        tell_sysop(error);
         return false;
     }
     if (msgid.empty()) {
         return true;
     }
     if (!remember_msgid(run.memory, msgid)) {
-        run.errors << "ruxwall: " << run.state.memory << ": cannot be written\n";
+        tell_sysop(run.state.memory + ": cannot be written");
         return false;
     }
     remove_journal(run.state.journal);
@@ -365,10 +365,9 @@ std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const
 }
 
 // The address's files, under its busy flag.
-bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state,
-                     std::ostream& errors)
+bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state)
 {
-    ImportRun run{settings, walls, state, errors, load_msgid_memory(state.memory)};
+    ImportRun run{settings, walls, state, load_msgid_memory(state.memory)};
     if (!finish_killed_import(run)) {
         return false;
     }
@@ -378,8 +377,8 @@ bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, cons
         return true;
     }
     if (!take_busy_flag(base)) {
-        errors << "ruxwall: " << base << ".bsy: the outbound is busy for " << format_ftn_address(settings.address)
-               << "; try again later\n";
+        tell_sysop(base + ".bsy: the outbound is busy for " + format_ftn_address(settings.address) +
+                   "; try again later");
         return false;
     }
     import_outbound(run, base);

@@ -3,7 +3,6 @@
 // messages of the area added to the walls and the log.
 #pragma once
 
-#include <ostream>
 #include <string_view>
 
 #include "ftn/ftn_export.h"
@@ -26,7 +25,6 @@ struct ImportedMessage {
 std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const PackedMessage& message);
 
 // Imports the wall's mail. Every packet that cannot be read is renamed
-// ".bad" and named on errors, as is anything else that stops a file being
-// read; answers true when everything was read.
-bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state,
-                     std::ostream& errors);
+// ".bad" and named in a message for the sysop, as is anything else that
+// stops a file being read; answers true when everything was read.
+bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state);

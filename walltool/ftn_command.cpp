@@ -10,8 +10,6 @@
 // whatever came in.
 #include "walltool/ftn_command.h"
 
-#include <iostream>
-
 #include "ftn/ftn_import.h"
 #include "ftn/ftn_settings.h"
 #include "platform/dos/file_lock.h"
@@ -71,7 +69,7 @@ int run_ftn_command(std::span<const std::string> arguments)
     const WallPaths paths =
         tool_wall_paths({&WallPaths::ansi_wall, &WallPaths::ascii_wall, &WallPaths::log_file});
     const ImportWalls walls{paths.ansi_wall, paths.ascii_wall, paths.log_file};
-    const bool read = import_ftn_mail(settings, walls, ftn_state_files_beside(paths.ansi_wall), std::cerr);
+    const bool read = import_ftn_mail(settings, walls, ftn_state_files_beside(paths.ansi_wall));
     FileLock lock;
     check_dos_error(wall_lock_try(lock, paths), paths.ansi_wall);
     renew_node_pages(paths, node_pages());

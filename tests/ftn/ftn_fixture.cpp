@@ -8,6 +8,7 @@
 
 #include "ftn/echomail_text.h"
 #include "ftn/packet_writer.h"
+#include "platform/process/sysop_message.h"
 
 namespace ftn_test {
 
@@ -85,9 +86,10 @@ FtnBoard::FtnBoard()
 
 bool FtnBoard::import()
 {
-    std::ostringstream stream;
-    const bool read = import_ftn_mail(settings, walls, state, stream);
-    errors = stream.str();
+    set_sysop_message_program("ruxwall ftn");
+    testing::internal::CaptureStderr();
+    const bool read = import_ftn_mail(settings, walls, state);
+    errors = testing::internal::GetCapturedStderr();
     return read;
 }
 

@@ -155,7 +155,7 @@ TEST_F(FtnImport, AtMostTwentyLinesAreTakenFromOneMessageAndTheSysopIsTold)
         expected += "line " + std::to_string(line) + "\r\n";
     }
     EXPECT_EQ(wall("WALL.ASC"), expected + "the next message\r\n");
-    EXPECT_EQ(errors, "ruxwall: message 21:1/100.1 00000001 from Somebody (Board a): only the first 20 of its "
+    EXPECT_EQ(errors, "ruxwall ftn: message 21:1/100.1 00000001 from Somebody (Board a): only the first 20 of its "
                       "10000 lines taken\n");
 }
 
