@@ -1,8 +1,12 @@
 // wall_bench PATH-TO-RUXWALL: the wall tool measured from outside on big
 // walls in a scratch node directory: the time and peak memory of the web
 // page of a 256 MB wall of door-written lines beside cat of the same file,
-// and the peak memory of the last lines of a 1 GB wall (sparse, so it costs
-// no disk) beside cat's. Prints rows of door_bench's table.
+// the web page and JSON of a 20 MB wall beside sed '' of it, the peak
+// memory of the last lines of a 1 GB wall (sparse, so it costs no disk)
+// beside cat's, the last lines of a 1 GB wall of door-written lines beside
+// cat of it, and the FTN import of a packet of 1 000 lines beside a shell
+// loop appending the same lines to three files. Prints rows of door_bench's
+// table.
 //
 // Deliberate choices:
 // - Peak memory is the child's ru_maxrss from wait4, so only the measured
@@ -22,11 +26,18 @@
 #include <string>
 #include <vector>
 
+#include "ftn/packet_writer.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t DOOR_WALL_BYTES = 256u << 20;
+constexpr std::size_t PAGE_WALL_BYTES = 20'000'000;
+constexpr std::size_t BIG_DOOR_WALL_BYTES = 1u << 30;
+constexpr int IMPORTED_LINES = 1000;
+constexpr double MICROSECONDS = 1e6;
+constexpr double MILLISECONDS = 1e3;
 constexpr off_t SPARSE_WALL_BYTES = off_t{1} << 30;
 constexpr double MEGABYTE = 1e6;
 constexpr double KILOBYTES_PER_MEGABYTE = 1024;
@@ -73,18 +84,62 @@ void make_node(const fs::path& directory)
            "OLDGRAF.ANS\r\nOLDGRAF.ASC\r\n";
 }
 
-// The wall as doors write it: coloured lines, numbered.
-void write_door_wall(const fs::path& path)
+// The wall as doors write it: coloured lines, numbered, to the size given.
+void write_door_wall(const fs::path& path, std::size_t bytes)
 {
     std::ofstream wall(path, std::ios::binary);
     std::size_t written = 0;
-    for (std::size_t n = 0; written < DOOR_WALL_BYTES; ++n) {
+    for (std::size_t n = 0; written < bytes; ++n) {
         const std::string line = "\x1b[1;33mA line of the wall, with colour, \x1b[0;36mnumber " +
                                  std::to_string(n) + "\r\n";
         wall << line;
         written += line.size();
     }
 }
+
+// An IBOL message of one line from another board, as its tosser packs it.
+PackedMessage remote_message(int number)
+{
+    PackedMessage message;
+    message.origin_node = message.destination_node = 101;
+    message.origin_net = message.destination_net = 1;
+    message.date_time = "22 Dec 26  07:36:41";
+    message.to = "IBBS1LINE";
+    message.from = "Somebody";
+    message.subject = "InterBBS Oneliner";
+    message.text = "AREA:FSX_DAT\r\x01MSGID: 21:1/100.1 " + std::to_string(100000000 + number) +
+                   "\rAuthor: Somebody\rSource: Board a\rOneliner: |09Hello |04from A, line " +
+                   std::to_string(number) + "\r--- Script\r * Origin: Board a (21:1/100.1)\rSEEN-BY: 1/100 101\r";
+    return message;
+}
+
+// A node with the FTN keys and a packet of IMPORTED_LINES messages waiting
+// in its outbound, and the lines of a file the shell loop appends.
+void make_ftn_node(const fs::path& directory)
+{
+    make_node(directory);
+    for (const char* wall : {"GRAFITTI.ANS", "GRAFITTI.ASC", "RUXSLAB.LOG"})
+        std::ofstream(directory / wall, std::ios::binary) << "old\r\n";
+    fs::create_directories(directory / "toss");
+    fs::create_directories(directory / "outbound" / "00010065.pnt");
+    std::ofstream(directory / "RUX.CTL", std::ios::binary)
+        << "FTNAREA FSX_DAT\r\nFTNADDRESS 21:1/101.1\r\nFTNUPLINK 21:1/101\r\nFTNTOSS toss\r\n"
+           "FTNOUTBOUND outbound\r\nFTNSOURCE Board B\r\n";
+    Packet packet;
+    packet.header = {{21, 1, 101, 0}, {21, 1, 101, 1}, "", {2026, 11, 22, 7, 37, 5}};
+    std::ofstream lines(directory / "lines.txt", std::ios::binary);
+    for (int number = 0; number < IMPORTED_LINES; ++number) {
+        packet.messages.push_back(remote_message(number));
+        lines << "Somebody (Board a) : Hello from A, line " << number << "\n";
+    }
+    std::ofstream(directory / "outbound" / "00010065.pnt" / "00000001.out", std::ios::binary)
+        << write_packet(packet);
+}
+
+// A shell appending each line of lines.txt to three files, a line at a time.
+const std::string SHELL_APPEND_LOOP =
+    "while IFS= read -r line; do printf '%s\\r\\n' \"$line\" >>A; printf '%s\\r\\n' \"$line\" >>B; "
+    "printf '%s\\r\\n' \"$line\" >>C; done <lines.txt";
 
 void print_row(const char* name, double value, const char* unit, const char* reference,
                double reference_value)
@@ -110,7 +165,7 @@ int main(int argc, char** argv)
     try {
         const fs::path big = scratch / "big";
         make_node(big);
-        write_door_wall(big / "GRAFITTI.ANS");
+        write_door_wall(big / "GRAFITTI.ANS", DOOR_WALL_BYTES);
         const ChildRun page = run_child(big, {ruxwall, "html", "--output", "page.html"});
         const ChildRun cat = run_child(big, {"cat", "GRAFITTI.ANS"});
         const double megabytes = DOOR_WALL_BYTES / MEGABYTE;
@@ -119,6 +174,31 @@ int main(int argc, char** argv)
         print_row("ruxwall html of a 256 MB wall, peak memory", page.peak_megabytes, "MB",
                   "cat of the same wall", cat.peak_megabytes);
         fs::remove(big / "GRAFITTI.ANS");
+
+        write_door_wall(big / "GRAFITTI.ANS", PAGE_WALL_BYTES);
+        const ChildRun sed = run_child(big, {"sed", "", "GRAFITTI.ANS"});
+        for (const char* form : {"html", "json"}) {
+            const ChildRun run = run_child(big, {ruxwall, form});
+            print_row((std::string("ruxwall ") + form + " of a 20 MB wall, time").c_str(),
+                      run.seconds * MILLISECONDS, "ms", "sed '' of the same wall", sed.seconds * MILLISECONDS);
+            print_row((std::string("ruxwall ") + form + " of a 20 MB wall, peak memory").c_str(),
+                      run.peak_megabytes, "MB", "sed '' of the same wall", sed.peak_megabytes);
+        }
+        fs::remove(big / "GRAFITTI.ANS");
+
+        write_door_wall(big / "GRAFITTI.ANS", BIG_DOOR_WALL_BYTES);
+        const ChildRun logon = run_child(big, {ruxwall, "ansi", "--last", "10"});
+        const ChildRun big_cat = run_child(big, {"cat", "GRAFITTI.ANS"});
+        print_row("ruxwall ansi --last 10 of a 1 GB wall of door lines, time", logon.seconds * MILLISECONDS, "ms",
+                  "cat of the same wall", big_cat.seconds * MILLISECONDS);
+        fs::remove(big / "GRAFITTI.ANS");
+
+        const fs::path ftn = scratch / "ftn";
+        make_ftn_node(ftn);
+        const ChildRun import = run_child(ftn, {ruxwall, "ftn", "import"});
+        const ChildRun loop = run_child(ftn, {"sh", "-c", SHELL_APPEND_LOOP});
+        print_row("ruxwall ftn import of 1 000 lines, per line", import.seconds / IMPORTED_LINES * MICROSECONDS,
+                  "us", "a shell loop appending them to three files", loop.seconds / IMPORTED_LINES * MICROSECONDS);
 
         const fs::path sparse = scratch / "sparse";
         make_node(sparse);

@@ -16,6 +16,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <unordered_set>
 
 #include "ftn/bundle.h"
 #include "ftn/echomail_text.h"
@@ -44,7 +45,7 @@ enum class FileResult { READ, BAD, NOT_HANDLED };
 // One run of the import: its settings, files and memory.
 struct ImportRun {
     const FtnSettings& settings;
-    const ImportWalls& walls;
+    ImportWallFiles walls;
     const FtnStateFiles& state;
     MsgidMemory memory;
     bool everything_read = true;
@@ -134,24 +135,19 @@ bool read_whole_file(const std::string& path, std::string& bytes)
     return true;
 }
 
-// Adds a message's lines unless it is known; false when the walls could
-// not be written.
-bool import_message(ImportRun& run, const PackedMessage& message)
+// Adds the step's lines to the walls and remembers its MSGIDs; false when
+// the walls or the memory could not be written.
+bool import_step(ImportRun& run, const ImportStep& step)
 {
-    std::optional<ImportedMessage> imported = imported_lines(run.settings, message);
-    if (!imported || is_remembered(run.memory, imported->lines.msgid)) {
+    if (step.msgids.empty()) {
         return true;
     }
-    const MessageLines& lines = imported->lines;
-    if (!imported->notice.empty()) {
-        tell_sysop(imported->notice);
-    }
-    if (std::string error = append_message_lines(run.walls, run.state.journal, lines); !error.empty()) {
+    if (std::string error = append_import_step(run.walls, run.state.journal, step); !error.empty()) {
         tell_sysop(error);
         run.stopped = true;
         return false;
     }
-    if (!remember_msgid(run.memory, lines.msgid)) {
+    if (!remember_msgids(run.memory, step.msgids)) {
         tell_sysop(run.state.memory + ": cannot be written");
         run.stopped = true;
         return false;
@@ -160,7 +156,8 @@ bool import_message(ImportRun& run, const PackedMessage& message)
     return true;
 }
 
-// The messages of one packet; the error of the packet or of the walls.
+// The messages of one packet, the ones not yet known added in one step; the
+// error of the packet or of the walls.
 std::string import_packet(ImportRun& run, std::string_view bytes)
 {
     PacketReading reading = read_packet(bytes);
@@ -168,10 +165,21 @@ std::string import_packet(ImportRun& run, std::string_view bytes)
         !equal_without_case(reading.packet.header.password, run.settings.password)) {
         return "packet password does not match FTNPASSWORD";
     }
+    ImportStep step;
+    std::unordered_set<std::string> in_step;
     for (const PackedMessage& message : reading.packet.messages) {
-        if (!import_message(run, message)) {
-            return "the walls cannot be written";
+        std::optional<ImportedMessage> imported = imported_lines(run.settings, message);
+        if (!imported || is_remembered(run.memory, imported->lines.msgid) ||
+            !in_step.insert(imported->lines.msgid).second) {
+            continue;
         }
+        if (!imported->notice.empty()) {
+            tell_sysop(imported->notice);
+        }
+        add_to_step(step, imported->lines);
+    }
+    if (!import_step(run, step)) {
+        return "the walls cannot be written";
     }
     return reading.error;
 }
@@ -296,19 +304,19 @@ void import_outbound(ImportRun& run, const std::string& base)
     }
 }
 
-// A journal left by a killed import, finished and its MSGID remembered.
+// A journal left by a killed import, finished and its MSGIDs remembered.
 bool finish_killed_import(ImportRun& run)
 {
     std::string error;
-    const std::string msgid = finish_journal(run.walls, run.state.journal, error);
+    const std::vector<std::string> msgids = finish_journal(run.walls, run.state.journal, error);
     if (!error.empty()) {
         tell_sysop(error);
         return false;
     }
-    if (msgid.empty()) {
+    if (msgids.empty()) {
         return true;
     }
-    if (!remember_msgid(run.memory, msgid)) {
+    if (!remember_msgids(run.memory, msgids)) {
         tell_sysop(run.state.memory + ": cannot be written");
         return false;
     }
@@ -367,7 +375,7 @@ std::optional<ImportedMessage> imported_lines(const FtnSettings& settings, const
 // The address's files, under its busy flag.
 bool import_ftn_mail(const FtnSettings& settings, const ImportWalls& walls, const FtnStateFiles& state)
 {
-    ImportRun run{settings, walls, state, load_msgid_memory(state.memory)};
+    ImportRun run{settings, {walls, {}, false}, state, load_msgid_memory(state.memory)};
     if (!finish_killed_import(run)) {
         return false;
     }

@@ -54,10 +54,14 @@ bool is_remembered(const MsgidMemory& memory, const std::string& msgid)
     return memory.known.contains(msgid);
 }
 
-// One more line in the file.
-bool remember_msgid(MsgidMemory& memory, const std::string& msgid)
+// More lines in the file.
+bool remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids)
 {
-    memory.known.insert(msgid);
+    std::string lines;
+    for (const std::string& msgid : msgids) {
+        memory.known.insert(msgid);
+        lines += msgid + "\n";
+    }
     LockedFile file(memory.path);
-    return file.is_open() && file.append(msgid + "\n");
+    return file.is_open() && file.append(lines);
 }

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 inline constexpr std::size_t MSGID_MEMORY_SIZE = 10000;  // kept at least
 
@@ -21,6 +22,6 @@ MsgidMemory load_msgid_memory(const std::string& path);
 
 bool is_remembered(const MsgidMemory& memory, const std::string& msgid);
 
-// Adds the MSGID to the memory and to its file; false when the file cannot
-// be written.
-bool remember_msgid(MsgidMemory& memory, const std::string& msgid);
+// Adds the MSGIDs to the memory and to its file in one write; false when
+// the file cannot be written.
+bool remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids);

@@ -1,27 +1,27 @@
 // The import's appends to the walls and the log.
 //
-// Deliberate: the journal records each file's size before the message and
-// the lines meant for it. Finishing it looks for those lines, in order,
-// after that size, and appends only the ones missing, so a line is never
-// added twice even though other nodes may have appended behind it since.
-// A message is added under the wall lock (on the ANSI wall) that every
-// writer of the walls takes, so a rewrite of the walls never comes between
-// its files; each file is opened by its name once the lock is held, so a
-// wall moved into place meanwhile is the one appended to. Lines are
-// appended whole, one write each, by the text files' own line writer, and
-// the journal is written beside its name and moved into place by the one
-// replacement copy; every file is reached through the file store.
+// Deliberate: the journal records each file's size before the step and the
+// lines meant for it. Finishing it looks for those lines, in order, after
+// that size, and appends only the ones missing, so a line is never added
+// twice even though other nodes may have appended behind it since. A step is
+// added under the wall lock (on the ANSI wall) that every writer of the
+// walls takes, so a rewrite of the walls never comes between its files. The
+// files are opened once for the run; under the lock each is opened again by
+// its name when another file has been moved into place meanwhile, so the
+// wall in place is the one appended to. Lines are appended whole, one write
+// each, by the text files' own line writer, and the journal is written
+// beside its name and moved into place by the one replacement copy; every
+// file is reached through the file store. One journal for a step of many
+// messages costs one synced write where a journal per message cost one each.
 #include "wall/wall_append.h"
 
 #include <fcntl.h>
 
-#include <array>
 #include <cerrno>
 #include <cstring>
 #include <sstream>
 
 #include "platform/dos/dos_errors.h"
-#include "platform/dos/dos_file.h"
 #include "platform/dos/file_lock.h"
 #include "platform/dos/file_replacement.h"
 #include "platform/dos/file_store.h"
@@ -29,27 +29,23 @@
 namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
+constexpr char MORE_MSGIDS = '3';  // a journal line of a further MSGID of the step
 
-// A file of the walls and its lines in a message.
-struct FileLines {
-    const std::string* name;
-    const std::vector<std::string>* lines;
-};
-
-// The three files with their lines.
-std::array<FileLines, 3> files_of(const ImportWalls& walls, const MessageLines& lines)
+// The step's lines of each file, in the order of the files.
+std::array<const std::vector<std::string>*, 3> lines_of(const ImportStep& step)
 {
-    return {{{&walls.ansi_wall, &lines.ansi}, {&walls.ascii_wall, &lines.ascii}, {&walls.log_file, &lines.log}}};
+    return {&step.ansi, &step.ascii, &step.log};
 }
 
-// The size of the file, or -1 when it is no file.
-long long file_size(const std::string& dos_name)
+std::array<std::vector<std::string>*, 3> lines_of(ImportStep& step)
 {
-    struct stat status {};
-    if (file_store_path_status(resolve_dos_path(dos_name), status) != 0 || !S_ISREG(status.st_mode)) {
-        return -1;
-    }
-    return static_cast<long long>(status.st_size);
+    return {&step.ansi, &step.ascii, &step.log};
+}
+
+// The names of the files, in the order of their lines.
+std::array<const std::string*, 3> names_of(const ImportWalls& walls)
+{
+    return {&walls.ansi_wall, &walls.ascii_wall, &walls.log_file};
 }
 
 // The bytes of the file at the host path from the offset on (none when it
@@ -82,38 +78,61 @@ std::vector<std::string> missing_lines(const std::string& tail, const std::vecto
     return {};
 }
 
-// Appends the lines to the file, opened as the door opens it (a Ctrl-Z end
-// mark cut); the caller holds the wall lock. With a size from a journal, only the
-// lines not yet in the file after that size are appended. Empty or what
-// failed.
-std::string append_lines(const std::string& dos_name, const std::vector<std::string>& all_lines,
-                         long long journal_size = -1)
+// Opens the three files for appending, as the door opens them (a Ctrl-Z end
+// mark cut), once for the run; under the lock, each file of the name
+// again when another was moved into place. Empty or what failed.
+std::string open_walls(ImportWallFiles& walls)
 {
-    if (all_lines.empty()) {
-        return {};
-    }
-    const std::vector<std::string> lines =
-        journal_size < 0 ? all_lines
-                         : missing_lines(file_tail(resolve_dos_path(dos_name), journal_size), all_lines);
-    TextFile file;
-    if (text_try_open_append(file, dos_name) != 0) {
-        return dos_name + ": cannot be opened for appending";
-    }
-    for (const std::string& line : lines) {
-        if (text_try_write_line(file, line) != 0) {
-            return dos_name + ": " + std::strerror(errno);
+    const auto names = names_of(walls.names);
+    for (std::size_t index = 0; index < names.size(); ++index) {
+        TextFile& file = walls.files[index];
+        const int error = walls.open ? text_try_follow_replacement(file) : text_try_open_append(file, *names[index]);
+        if (error != 0) {
+            return file_store_exists(resolve_dos_path(*names[index]))
+                       ? *names[index] + ": cannot be opened for appending"
+                       : *names[index] + ": missing (it must exist, as for the door)";
         }
     }
-    text_close(file);
+    walls.open = true;
     return {};
 }
 
-// The journal's text: the MSGID, the sizes, then the lines marked by file.
-std::string journal_text(const MessageLines& lines, const std::array<long long, 3>& sizes)
+// The sizes of the open files, or false.
+bool file_sizes(ImportWallFiles& walls, std::array<long long, 3>& sizes)
 {
-    std::string text = lines.msgid + "\n" + std::to_string(sizes[0]) + " " + std::to_string(sizes[1]) + " " +
-                       std::to_string(sizes[2]) + "\n";
-    const std::array<const std::vector<std::string>*, 3> groups = {&lines.ansi, &lines.ascii, &lines.log};
+    for (std::size_t index = 0; index < sizes.size(); ++index) {
+        struct stat status {};
+        if (file_store_status(walls.files[index].descriptor, status) != 0) {
+            return false;
+        }
+        sizes[index] = static_cast<long long>(status.st_size);
+    }
+    return true;
+}
+
+// Appends the lines to the open file; the caller holds the wall lock. Empty
+// or what failed.
+std::string append_lines(TextFile& file, const std::string& name, const std::vector<std::string>& lines)
+{
+    for (const std::string& line : lines) {
+        if (text_try_write_line(file, line) != 0) {
+            return name + ": " + std::strerror(errno);
+        }
+    }
+    return {};
+}
+
+// The journal's text: the first MSGID, the sizes, the further MSGIDs, then
+// the lines marked by file (a journal of one message, as older imports
+// wrote it, is the same text).
+std::string journal_text(const ImportStep& step, const std::array<long long, 3>& sizes)
+{
+    std::string text = step.msgids.front() + "\n" + std::to_string(sizes[0]) + " " + std::to_string(sizes[1]) +
+                       " " + std::to_string(sizes[2]) + "\n";
+    for (std::size_t index = 1; index < step.msgids.size(); ++index) {
+        text += MORE_MSGIDS + step.msgids[index] + "\n";
+    }
+    const auto groups = lines_of(step);
     for (std::size_t group = 0; group < groups.size(); ++group) {
         for (const std::string& line : *groups[group]) {
             text += std::to_string(group) + line + "\n";
@@ -132,49 +151,65 @@ bool write_journal(const std::string& journal, const std::string& text)
 
 // A journal read back; false when it is not whole (a kill while it was
 // being written leaves only its temporary file, so this is damage).
-bool read_journal(const std::string& journal, MessageLines& lines, std::array<long long, 3>& sizes)
+bool read_journal(const std::string& journal, ImportStep& step, std::array<long long, 3>& sizes)
 {
     std::istringstream file(file_tail(journal, 0));
+    std::string msgid;
     std::string sizes_line;
-    if (!std::getline(file, lines.msgid) || !std::getline(file, sizes_line)) {
+    if (!std::getline(file, msgid) || !std::getline(file, sizes_line)) {
         return false;
     }
+    step.msgids.push_back(msgid);
     std::istringstream numbers(sizes_line);
     if (!(numbers >> sizes[0] >> sizes[1] >> sizes[2])) {
         return false;
     }
-    const std::array<std::vector<std::string>*, 3> groups = {&lines.ansi, &lines.ascii, &lines.log};
+    const auto groups = lines_of(step);
     for (std::string line; std::getline(file, line);) {
-        if (line.empty() || line[0] < '0' || line[0] > '2') {
+        if (line.empty() || line[0] < '0' || line[0] > MORE_MSGIDS) {
             return false;
         }
-        groups[static_cast<std::size_t>(line[0] - '0')]->push_back(line.substr(1));
+        if (line[0] == MORE_MSGIDS) {
+            step.msgids.push_back(line.substr(1));
+        } else {
+            groups[static_cast<std::size_t>(line[0] - '0')]->push_back(line.substr(1));
+        }
     }
     return true;
 }
 
 }  // namespace
 
+// The message's MSGID and lines after the step's.
+void add_to_step(ImportStep& step, const MessageLines& lines)
+{
+    step.msgids.push_back(lines.msgid);
+    step.ansi.insert(step.ansi.end(), lines.ansi.begin(), lines.ansi.end());
+    step.ascii.insert(step.ascii.end(), lines.ascii.begin(), lines.ascii.end());
+    step.log.insert(step.log.end(), lines.log.begin(), lines.log.end());
+}
+
 // Journal, then appends.
-std::string append_message_lines(const ImportWalls& walls, const std::string& journal, const MessageLines& lines)
+std::string append_import_step(ImportWallFiles& walls, const std::string& journal, const ImportStep& step)
 {
     FileLock lock;
-    if (file_lock_try(lock, walls.ansi_wall) != 0) {
-        return walls.ansi_wall + ": cannot be locked";
+    if (file_lock_try(lock, walls.names.ansi_wall) != 0) {
+        return walls.names.ansi_wall + ": cannot be locked";
+    }
+    if (std::string error = open_walls(walls); !error.empty()) {
+        return error;
     }
     std::array<long long, 3> sizes{};
-    const auto files = files_of(walls, lines);
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        sizes[index] = file_size(*files[index].name);
-        if (sizes[index] < 0) {
-            return *files[index].name + ": missing (it must exist, as for the door)";
-        }
+    if (!file_sizes(walls, sizes)) {
+        return walls.names.ansi_wall + ": " + std::strerror(errno);
     }
-    if (!write_journal(journal, journal_text(lines, sizes))) {
+    if (!write_journal(journal, journal_text(step, sizes))) {
         return journal + ": cannot be written";
     }
-    for (const FileLines& file : files) {
-        if (std::string error = append_lines(*file.name, *file.lines); !error.empty()) {
+    const auto names = names_of(walls.names);
+    const auto groups = lines_of(step);
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        if (std::string error = append_lines(walls.files[index], *names[index], *groups[index]); !error.empty()) {
             return error;
         }
     }
@@ -182,32 +217,38 @@ std::string append_message_lines(const ImportWalls& walls, const std::string& jo
 }
 
 // The journal's missing lines added.
-std::string finish_journal(const ImportWalls& walls, const std::string& journal, std::string& error)
+std::vector<std::string> finish_journal(ImportWallFiles& walls, const std::string& journal, std::string& error)
 {
     if (!file_store_exists(journal)) {
         return {};
     }
-    MessageLines lines;
+    ImportStep step;
     std::array<long long, 3> sizes{};
-    if (!read_journal(journal, lines, sizes)) {
+    if (!read_journal(journal, step, sizes)) {
         error = journal + ": damaged; remove it once the walls are checked";
         return {};
     }
     FileLock lock;
-    if (file_lock_try(lock, walls.ansi_wall) != 0) {
-        error = walls.ansi_wall + ": cannot be locked";
+    if (file_lock_try(lock, walls.names.ansi_wall) != 0) {
+        error = walls.names.ansi_wall + ": cannot be locked";
         return {};
     }
-    const auto files = files_of(walls, lines);
-    for (std::size_t index = 0; index < files.size(); ++index) {
-        if (error = append_lines(*files[index].name, *files[index].lines, sizes[index]); !error.empty()) {
+    if (error = open_walls(walls); !error.empty()) {
+        return {};
+    }
+    const auto names = names_of(walls.names);
+    const auto groups = lines_of(step);
+    for (std::size_t index = 0; index < groups.size(); ++index) {
+        const std::vector<std::string> missing =
+            missing_lines(file_tail(walls.files[index].host_path, sizes[index]), *groups[index]);
+        if (error = append_lines(walls.files[index], *names[index], missing); !error.empty()) {
             return {};
         }
     }
-    return lines.msgid;
+    return step.msgids;
 }
 
-// The journal, once its message is remembered.
+// The journal, once its messages are remembered.
 void remove_journal(const std::string& journal)
 {
     file_store_remove(journal);

@@ -335,6 +335,40 @@ TEST_F(FtnImport, ImportStoppedInsideAMessageIsFinishedWithoutDoubles)
     EXPECT_FALSE(std::filesystem::exists(outbound_path("a.pkt")));
 }
 
+TEST_F(FtnImport, APacketStoppedPartWayIsFinishedWithoutDoublesOrRepeats)
+{
+    // The log takes the first message's line, not the second's; the packet
+    // holds the first message a second time.
+    const std::string old_log = "X Y : " + std::string(300, 'o') + "\r\n";
+    const std::string first_log_line = "Somebody (Board a) : first\r\n";
+    write_file(directory.file_path("WALL.LOG"), old_log);
+    const RemoteLine first = line_with("21:1/100.1 00000001", "first");
+    write_file(outbound_path("a.pkt"), remote_packet({first, line_with("21:1/100.1 00000002", "second"), first,
+                                                      line_with("21:1/100.1 00000003", "third")}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    {
+        FileSizeLimit limit(old_log.size() + first_log_line.size() + 10);
+        EXPECT_FALSE(import());
+    }
+    EXPECT_EQ(wall("WALL.LOG"), old_log + first_log_line);
+    EXPECT_TRUE(std::filesystem::exists(state.journal));
+
+    write_file(directory.file_path("WALL.ASC"), wall("WALL.ASC") + "a door's line\r\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "first\r\nsecond\r\nthird\r\na door's line\r\n");
+    EXPECT_EQ(wall("WALL.LOG"),
+              old_log + first_log_line + "Somebody (Board a) : second\r\nSomebody (Board a) : third\r\n");
+    EXPECT_EQ(read_file(state.memory), "21:1/100.1 00000001\n21:1/100.1 00000002\n21:1/100.1 00000003\n");
+    EXPECT_FALSE(std::filesystem::exists(state.journal));
+
+    // The same packet again adds nothing.
+    write_file(outbound_path("a.pkt"), remote_packet({first}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.LOG"),
+              old_log + first_log_line + "Somebody (Board a) : second\r\nSomebody (Board a) : third\r\n");
+}
+
 TEST(MsgidMemory, KeepsTheNewestWhenCutBack)
 {
     TemporaryDirectory directory;
@@ -348,7 +382,7 @@ TEST(MsgidMemory, KeepsTheNewestWhenCutBack)
     EXPECT_TRUE(is_remembered(memory, "21:1/100.1 " + std::to_string(2 * MSGID_MEMORY_SIZE - 1)));
     EXPECT_TRUE(is_remembered(memory, "21:1/100.1 " + std::to_string(MSGID_MEMORY_SIZE)));
     EXPECT_FALSE(is_remembered(memory, "21:1/100.1 " + std::to_string(MSGID_MEMORY_SIZE - 1)));
-    EXPECT_TRUE(remember_msgid(memory, "21:1/100.1 new"));
+    EXPECT_TRUE(remember_msgids(memory, {"21:1/100.1 new"}));
     EXPECT_TRUE(is_remembered(load_msgid_memory(path), "21:1/100.1 new"));
     EXPECT_EQ(load_msgid_memory(path).known.size(), MSGID_MEMORY_SIZE + 1);
 }
