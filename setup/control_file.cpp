@@ -45,13 +45,14 @@ std::string control_file_name(std::string_view node_answer)
 // The file's lines.
 ControlFile read_control_file(const std::string& name)
 {
-    ControlFile control{name, {}};
+    ControlFile control{name, {}, false};
     TextFile file;
     int error = text_try_open_read(file, name);
     if (error == FILE_NOT_FOUND || error == PATH_NOT_FOUND)
         return control;
     if (error != 0)
         raise_runtime_error(error);
+    control.found = true;
     while (!text_eof(file))
         control.lines.push_back(text_read_line(file));
     text_close(file);

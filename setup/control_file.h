@@ -13,6 +13,7 @@
 struct ControlFile {
     std::string name;
     std::vector<std::string> lines;
+    bool found = false;  // the file was there
 };
 
 // A key's new line, or none: the key taken out.

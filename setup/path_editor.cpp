@@ -16,7 +16,6 @@
 #include <string_view>
 
 #include "platform/console/console.h"
-#include "platform/dos/dos_file.h"
 #include "platform/console/window_kit.h"
 #include "setup/setup_paths.h"
 #include "setup/setup_screen.h"
@@ -58,17 +57,6 @@ std::string ask_path(const PathEntry& entry, const std::string& current)
     return answer.empty() ? current : answer;
 }
 
-// Replaces the path list file with the values, one line each; the old file
-// stays until the new one is whole.
-void write_path_list(const SetupPaths& paths)
-{
-    TextFile file;
-    text_create_replacing(file, PATH_LIST_FILE_NAME);
-    for (const std::string& path : paths)
-        text_write_line(file, path);
-    text_close(file);
-}
-
 }  // namespace
 
 // Runs the path editor in its window.
@@ -79,7 +67,7 @@ void edit_paths()
     SetupPaths new_paths;
     for (std::size_t entry = 0; entry < PATH_COUNT; ++entry)
         new_paths[entry] = ask_path(PATH_ENTRIES[entry], setup_paths[entry]);
-    write_path_list(new_paths);
+    write_setup_paths(new_paths);
     setup_paths = new_paths;
     close_window();
 }

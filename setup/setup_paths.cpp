@@ -18,3 +18,13 @@ void load_setup_paths()
         path = text_read_line(file);
     text_close(file);
 }
+
+// The values written beside the file and moved into its place.
+void write_setup_paths(const SetupPaths& paths, std::string_view file_name)
+{
+    TextFile file;
+    text_create_replacing(file, file_name);
+    for (const std::string& path : paths)
+        text_write_line(file, path);
+    text_close(file);
+}

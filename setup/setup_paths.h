@@ -20,3 +20,7 @@ extern SetupPaths setup_paths;
 // missing line is empty. A file that cannot be opened or read is a run-time
 // error.
 void load_setup_paths();
+
+// Replaces the named path list file with the values, one line each; the old
+// file stays until the new one is whole.
+void write_setup_paths(const SetupPaths& paths, std::string_view file_name = PATH_LIST_FILE_NAME);

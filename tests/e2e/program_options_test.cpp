@@ -50,16 +50,6 @@ const Option OPTIONS[] = {
     {{"--frobnicate"}, USAGE_ERROR, false, false},
 };
 
-// Every entry of a directory.
-std::vector<std::string> entries(const std::string& directory)
-{
-    std::vector<std::string> names;
-    for (const auto& entry : std::filesystem::directory_iterator(directory))
-        names.push_back(entry.path().filename().string());
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
 class ProgramOption : public ::testing::TestWithParam<Program> {};
 
 TEST_P(ProgramOption, IsAnsweredWithoutTouchingTheDirectory)
@@ -87,7 +77,7 @@ TEST_P(ProgramOption, IsAnsweredWithoutTouchingTheDirectory)
                 << run.standard_error;
             EXPECT_EQ(run.standard_output, "");
         }
-        EXPECT_EQ(entries(empty.path()), std::vector<std::string>{});
+        EXPECT_EQ(directory_entries(empty.path()), std::vector<std::string>{});
     }
 }
 
@@ -101,7 +91,7 @@ class OptionInANode : public DoorNode {};
 TEST_F(OptionInANode, ComesBeforeTheLocalLogonAndTheMenu)
 {
     write_control_file("LOCAL");
-    const std::vector<std::string> before = entries(node.path());
+    const std::vector<std::string> before = directory_entries(node.path());
     struct Case {
         std::string binary;
         std::vector<std::string> words;
@@ -123,7 +113,7 @@ TEST_F(OptionInANode, ComesBeforeTheLocalLogonAndTheMenu)
         EXPECT_EQ(terminal.screen_text().find("Local Logon"), std::string::npos);
         EXPECT_EQ(terminal.screen_text().find("Install Program"), std::string::npos);
     }
-    EXPECT_EQ(entries(node.path()), before);
+    EXPECT_EQ(directory_entries(node.path()), before);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 class TemporaryDirectory {
 public:
@@ -25,3 +26,5 @@ private:
 // Whole-file helpers for fixtures: bytes in, bytes out, exactly as given.
 void write_file(const std::string& path, std::string_view contents);
 std::string read_file(const std::string& path);
+// The names of a directory's entries, sorted.
+std::vector<std::string> directory_entries(const std::string& path);
