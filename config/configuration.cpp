@@ -28,7 +28,6 @@
 #include "config/ftn_keys.h"
 #include "config/number_conversion.h"
 #include "config/startup_error.h"
-#include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "ftn/ftn_settings.h"

@@ -16,11 +16,11 @@
 #include "config/drop_file_readers.h"
 #include "config/local_logon.h"
 #include "config/startup_error.h"
-#include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "exitlog/exit_report.h"
 #include "platform/console/console.h"
 #include "platform/dos/dos_errors.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_name_match.h"
 
 namespace {

@@ -6,9 +6,9 @@
 
 #include "config/drop_file.h"
 #include "config/number_conversion.h"
-#include "console/environment.h"
 #include "doorcore/door_state.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
 
 namespace {

@@ -14,8 +14,8 @@
 #include "config/drop_file.h"
 #include "config/drop_file_readers.h"
 #include "config/number_conversion.h"
-#include "console/environment.h"
 #include "doorcore/door_state.h"
+#include "platform/dos/dos_file.h"
 
 namespace {
 

@@ -24,8 +24,8 @@
 #include "config/drop_file_readers.h"
 #include "config/exact_file_name.h"
 #include "config/number_conversion.h"
-#include "console/environment.h"
 #include "doorcore/door_state.h"
+#include "platform/dos/dos_file.h"
 #include "platform/dos/dos_name_match.h"
 
 namespace {

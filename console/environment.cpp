@@ -1,5 +1,5 @@
-// Environment detection: the multitasker, the time-slice release, the local
-// cursor shape, and the text and file helpers.
+// Environment detection: the multitasker, the time-slice release and the
+// local cursor shape.
 //
 // Deliberate choices: every test is the DOS, BIOS or multiplex call a real PC
 // answers, made through the platform's software interrupts, so the logic
@@ -10,7 +10,6 @@
 
 #include <algorithm>
 
-#include "platform/dos/dos_file.h"
 #include "platform/pc/software_interrupts.h"
 
 bool dv_aware = false;
@@ -194,24 +193,4 @@ void cursor_normal()
     registers.cx = Registers::word(static_cast<std::uint8_t>(height - 2),
                                    static_cast<std::uint8_t>(height - 1));
     software_interrupt(INT_VIDEO, registers);
-}
-
-// The text with a..z in upper case; everything else, and the length, kept.
-std::string upper_case_text(std::string_view text)
-{
-    std::string result(text.size(), '\0');
-    std::transform(text.begin(), text.end(), result.data(), [](char character) {
-        return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
-    });
-    return result;
-}
-
-// Whether the file can be opened for reading; it is closed again at once.
-bool file_readable(std::string_view file_name)
-{
-    TextFile file;
-    if (text_try_open_read(file, file_name) != 0)
-        return false;
-    text_close(file);
-    return true;
 }

@@ -1,6 +1,5 @@
 // The door's environment: the multitasker it shares the PC with and how to
-// give the processor back to it, the local cursor shape, and two small text
-// and file helpers.
+// give the processor back to it, and the local cursor shape.
 #pragma once
 
 #include <array>
@@ -63,5 +62,3 @@ VideoAdapter video_adapter();
 std::uint16_t char_height();
 void cursor_hide();
 void cursor_normal();
-std::string upper_case_text(std::string_view text);
-bool file_readable(std::string_view file_name);

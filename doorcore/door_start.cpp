@@ -27,6 +27,7 @@
 #include "doorcore/output_wait_watch.h"
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
 
 namespace {

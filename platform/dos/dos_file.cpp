@@ -412,3 +412,23 @@ void text_close(TextFile& file, SourcePlace where)
         raise_runtime_error(FILE_NOT_OPEN, file.open_failure, where);
     raise_on_error(close_file(file, true), where);
 }
+
+// The text with a..z in upper case; everything else, and the length, kept.
+std::string upper_case_text(std::string_view text)
+{
+    std::string result(text.size(), '\0');
+    std::transform(text.begin(), text.end(), result.data(), [](char character) {
+        return character >= 'a' && character <= 'z' ? static_cast<char>(character - 'a' + 'A') : character;
+    });
+    return result;
+}
+
+// Whether the file can be opened for reading; it is closed again at once.
+bool file_readable(std::string_view file_name)
+{
+    TextFile file;
+    if (text_try_open_read(file, file_name) != 0)
+        return false;
+    text_close(file);
+    return true;
+}

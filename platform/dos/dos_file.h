@@ -119,6 +119,12 @@ void record_close(RecordFile& file, SourcePlace where = SourcePlace::current());
 constexpr std::uint8_t DOS_ATTRIBUTE_ANY = 0x3F;
 bool dos_find_first(std::string_view name, std::uint8_t attribute_mask);
 
+// The text with a..z in upper case, as DOS compares names and answers;
+// everything else, and the length, kept.
+std::string upper_case_text(std::string_view text);
+// Whether the file can be opened for reading; it is closed again at once.
+bool file_readable(std::string_view file_name);
+
 // A path split into directory (with its trailing "\" or ":"), base name and
 // extension (with its "."); joining the three gives the path again.
 struct PathParts {

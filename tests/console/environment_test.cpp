@@ -15,6 +15,7 @@
 #include "doorcore/door_state.h"
 #include "doorcore/environment_checks.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_file.h"
 #include "platform/pc/software_interrupts.h"
 #include "tests/doorcore/doorcore_fixture.h"
 #include "tests/support/temp_directory.h"
