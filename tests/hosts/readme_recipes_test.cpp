@@ -8,6 +8,7 @@
 
 #include "tests/hosts/add_line_run.h"
 #include "tests/hosts/bbs_host.h"
+#include "tests/hosts/command_words.h"
 
 namespace {
 
@@ -82,28 +83,6 @@ Recipe find_recipe(std::string_view heading)
             recipe.command = field_value(line, "command");
     }
     return recipe;
-}
-
-// The text with every {name} given its value.
-std::string filled_in(std::string text, const std::vector<std::pair<std::string, std::string>>& values)
-{
-    for (const auto& [name, value] : values)
-        for (std::size_t at; (at = text.find(name)) != std::string::npos;)
-            text.replace(at, name.size(), value);
-    return text;
-}
-
-// The words of a command after the program's name.
-std::vector<std::string> parameters_of(const std::string& command)
-{
-    std::istringstream words(command);
-    std::vector<std::string> parameters;
-    std::string word;
-    words >> word;
-    EXPECT_EQ(word, "ruxslab");
-    while (words >> word)
-        parameters.push_back(word);
-    return parameters;
 }
 
 class ReadmeRecipes : public BbsHost, public ::testing::WithParamInterface<RecipeCase> {};
