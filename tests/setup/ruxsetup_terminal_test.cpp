@@ -83,6 +83,36 @@ TEST_F(RuxsetupTerminal, MissingPathListFileShowsTheRuntimeErrorNotice)
     EXPECT_EQ(terminal.wait_for_exit(), 2);
 }
 
+// Outside a node directory the sysop learns, before the notice, that the
+// program runs in one and where the sample node to copy lies.
+TEST_F(RuxsetupTerminal, OutsideANodeSaysWhereTheSampleNodeIs)
+{
+    const std::string advice = "ruxsetup: ruxsetup runs in a node directory, one with "
+                               "RUXSLAB.DAT, and " +
+                               std::filesystem::canonical(directory.path()).string() +
+                               " has none; copy the sample node in ";
+    const std::string missing = "ruxsetup: opening " +
+                                std::filesystem::canonical(directory.path()).string() +
+                                "/ruxslab.dat: No such file or directory";
+
+    PtyTerminal terminal(RUXSETUP_PATH, {}, directory.path());
+    EXPECT_TRUE(terminal.wait_for_text("Runtime error 2 at ")) << terminal.screen_text();
+    EXPECT_EQ(terminal.wait_for_exit(), 2);
+    const std::string screen = unwrapped(terminal.screen_lines());
+    EXPECT_NE(screen.find(advice), std::string::npos) << terminal.screen_text();
+    EXPECT_NE(screen.find("/ruxslab/sample-node to make one"), std::string::npos);
+    EXPECT_NE(screen.find(missing), std::string::npos) << terminal.screen_text();
+
+    const DetachedRun run = run_detached(RUXSETUP_PATH, {}, directory.path());
+    EXPECT_EQ(run.exit_code, 2);
+    EXPECT_TRUE(run.standard_error.starts_with(advice)) << run.standard_error;
+    EXPECT_NE(run.standard_error.find("/ruxslab/sample-node to make one\nRuntime error 2 at "),
+              std::string::npos)
+        << run.standard_error;
+    EXPECT_TRUE(run.standard_error.ends_with(missing + "\n")) << run.standard_error;
+    EXPECT_FALSE(std::filesystem::exists(directory.file_path("ERROR.LOG")));
+}
+
 // A directory where the path list should be: the sysop is told which file
 // failed and why, below the notice, on the screen or, without a terminal,
 // on standard error.
