@@ -54,7 +54,7 @@ int watch(int argc, char** argv)
         return USAGE_ERROR_EXIT_CODE;
     }
     std::string directory = argc == 4 ? argv[3] : ".";
-    return run_program(argc, argv, [&] { watch_attach(directory, watch_socket_name(node)); });
+    return run_program(argc, argv, [&] { watch_attach(directory, watch_socket_name(node), node); });
 }
 
 }  // namespace

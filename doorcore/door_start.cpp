@@ -27,8 +27,10 @@
 #include "doorcore/output_wait_watch.h"
 #include "platform/host/clock.h"
 #include "platform/console/console.h"
+#include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -88,6 +90,19 @@ std::string stored_name(std::string_view name)
     return upper_case_text(name.substr(0, MAX_NAME));
 }
 
+// The console offered for watching; a door already answering on the node's
+// socket (a second door started on one node in one directory) keeps it, and
+// the sysop is told.
+void offer_watch()
+{
+    std::string name = watch_socket_name(door.node_number);
+    if (console_offer_watch(name) != WatchOffer::TAKEN_BY_A_DOOR)
+        return;
+    report_to_sysop("node " + std::to_string(door.node_number) +
+                    " already runs here: a door answers on " + full_host_path(name) +
+                    ", and this one cannot be watched");
+}
+
 }  // namespace
 
 // "ruxslab-node2.sock" for node 2.
@@ -141,7 +156,7 @@ void door_start(std::string_view control_file_name)
     door.user_last_name = stored_name(door.user_last_name);
     if (door.node_number == 0)
         door.node_number = 1;
-    console_offer_watch(watch_socket_name(door.node_number));
+    offer_watch();
     multitasker_in_use = settled_multitasker(multitasker_in_use, door.keep_network_idle);
     report_multitasker();
 }

@@ -222,10 +222,13 @@ void console_go_headless()
 
 // Opens the watch socket, beside the terminal too, unless the console was
 // started headless.
-void console_offer_watch(const std::string& socket_name)
+WatchOffer console_offer_watch(const std::string& socket_name)
 {
-    if (console.presenter != PresenterKind::HEADLESS)
-        console.watched = watch_presenter_start(socket_name);
+    if (console.presenter == PresenterKind::HEADLESS)
+        return WatchOffer::NOT_OFFERED;
+    WatchOffer offer = watch_presenter_start(socket_name);
+    console.watched = offer == WatchOffer::OFFERED;
+    return offer;
 }
 
 // Off the terminal as console_go_headless is, reporting on standard error too.

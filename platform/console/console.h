@@ -64,10 +64,15 @@ void console_stop();
 // From now on nothing is shown and no key comes from the host terminal (the
 // caller's line has taken that terminal over); the console may be watched.
 void console_go_headless();
+// What came of offering the console for watching: offered, not offered
+// because another door answers on that socket (a door already runs on the
+// node there), or not offered for any other reason (a HEADLESS console, a
+// name taken by something that is no socket, a socket that cannot be made).
+enum class WatchOffer { OFFERED, TAKEN_BY_A_DOOR, NOT_OFFERED };
 // Unless the console is HEADLESS: offers it on a socket of that name in the
 // current directory, to programs of the same user (watch_presenter.h), beside
 // the host terminal when it has one.
-void console_offer_watch(const std::string& socket_name);
+WatchOffer console_offer_watch(const std::string& socket_name);
 // The host terminal cannot show the screen (its type is unusable): headless
 // from now on, and what is reported for the sysop goes to standard error too.
 void console_terminal_unusable();

@@ -19,6 +19,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string>
 
 #include "platform/console/console.h"
 #include "platform/console/watch_protocol.h"
@@ -49,8 +51,9 @@ struct Attachment {
     exit_program(FAILURE_EXIT_CODE);
 }
 
-// Connects to the socket; the reason when it cannot.
-int connect_to(const std::string& directory, const std::string& name)
+// Connects to the socket; the reason when it cannot. No socket, or one no
+// door answers on (left by a run that was killed), is no door on the node.
+int connect_to(const std::string& directory, const std::string& name, int node)
 {
     if (chdir(directory.c_str()) != 0)
         fail(directory + ": " + std::strerror(errno));
@@ -59,8 +62,11 @@ int connect_to(const std::string& directory, const std::string& name)
         fail(name + ": name too long");
     int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
     if (fd < 0 || connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
-        std::string reason = errno == ECONNREFUSED ? "no door answers there" : std::strerror(errno);
-        fail(name + ": " + reason);
+        if (errno != ENOENT && errno != ECONNREFUSED)
+            fail(name + ": " + std::strerror(errno));
+        std::error_code error;
+        fail("no door is running on node " + std::to_string(node) + " in " +
+             std::filesystem::current_path(error).string());
     }
     return fd;
 }
@@ -123,12 +129,12 @@ bool pass_keys_on(const Attachment& attachment)
 }  // namespace
 
 // Shows the door's screen and passes the keys on until a detach or its end.
-void watch_attach(const std::string& directory, const std::string& name)
+void watch_attach(const std::string& directory, const std::string& name, int node)
 {
     if (console_default_presenter() != PresenterKind::TERMINAL)
         fail("watching a node needs a terminal");
     Attachment attachment;
-    attachment.fd = connect_to(directory, name);
+    attachment.fd = connect_to(directory, name, node);
     int input_id = host_wait_add_input(attachment.fd, [&attachment] { take_updates(attachment); });
     while (!attachment.door_gone && !attachment.garbled && pass_keys_on(attachment))
         host_wait(KEY_WAIT_MS);

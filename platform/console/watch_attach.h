@@ -9,8 +9,9 @@
 // The key that detaches, never passed on: Ctrl-], as telnet has it.
 constexpr std::uint8_t WATCH_DETACH_KEY = 0x1D;
 
-// The program's main flow for watching the socket `name` in `directory`,
-// run by run_program on the controlling terminal. A socket that cannot be
-// reached, or a door that refuses the watcher, is told on standard error and
-// ends the run with exit code 1; a detach or the door's end with 0.
-void watch_attach(const std::string& directory, const std::string& name);
+// The program's main flow for watching the socket `name` of `node` in
+// `directory`, run by run_program on the controlling terminal. No door on
+// the node, a socket that cannot be reached, or a door that refuses the
+// watcher, is told on standard error and ends the run with exit code 1; a
+// detach or the door's end with 0.
+void watch_attach(const std::string& directory, const std::string& name, int node);

@@ -20,7 +20,11 @@
 // - A name already taken is replaced only when it is a socket no door
 //   answers on (left by a run that was killed); a live one belongs to a door
 //   still running on that node and is left alone, and so is anything that is
-//   not a socket.
+//   not a socket. The socket listens under a name of this process first and
+//   is linked to the node's name only then, so a door starting at the same
+//   moment never finds the name bound but not answering yet and takes it
+//   for stale; at the end the name is removed only while it is still this
+//   door's socket.
 #include "platform/console/watch_presenter.h"
 
 #include <sys/socket.h>
@@ -59,6 +63,8 @@ struct WatchPresenter {
     int listener_id = 0;
     int flusher_id = 0;
     std::string path;  // the socket's full path
+    dev_t device = 0;  // the socket file's identity, for removing it at the end
+    ino_t inode = 0;
     std::vector<std::unique_ptr<Watcher>> watchers;
 };
 
@@ -101,6 +107,37 @@ int listen_on(const sockaddr_un& address)
         close(fd);
         return -1;
     }
+    return fd;
+}
+
+// The listening socket under the name, made under a name of this process
+// and linked to the name once it answers; a stale socket in the name's place
+// is replaced. -1 when the name is taken (offer tells by what) or the socket
+// cannot be made.
+int listen_under(const std::string& name, const sockaddr_un& address, WatchOffer& offer)
+{
+    offer = WatchOffer::NOT_OFFERED;
+    std::string own_name = name + "." + std::to_string(getpid());
+    sockaddr_un own_address{};
+    if (!watch_socket_address(own_name, own_address))
+        return -1;
+    unlink(own_name.c_str());
+    int fd = listen_on(own_address);
+    if (fd < 0)
+        return -1;
+    bool linked = link(own_name.c_str(), name.c_str()) == 0;
+    if (!linked && errno == EEXIST) {
+        if (free_name(name, address))
+            linked = link(own_name.c_str(), name.c_str()) == 0;
+        else if (door_answers(address))
+            offer = WatchOffer::TAKEN_BY_A_DOOR;
+    }
+    unlink(own_name.c_str());
+    if (!linked) {
+        close(fd);
+        return -1;
+    }
+    offer = WatchOffer::OFFERED;
     return fd;
 }
 
@@ -202,20 +239,26 @@ void accept_watchers()
 }  // namespace
 
 // Makes the socket and starts presenting on it.
-bool watch_presenter_start(const std::string& name)
+WatchOffer watch_presenter_start(const std::string& name)
 {
     watch_presenter_stop();
     sockaddr_un address{};
-    if (!watch_socket_address(name, address) || !free_name(name, address))
-        return false;
-    watch.listener = listen_on(address);
+    if (!watch_socket_address(name, address))
+        return WatchOffer::NOT_OFFERED;
+    WatchOffer offer = WatchOffer::NOT_OFFERED;
+    watch.listener = listen_under(name, address, offer);
     if (watch.listener < 0)
-        return false;
+        return offer;
+    struct stat status {};
+    if (lstat(name.c_str(), &status) == 0) {
+        watch.device = status.st_dev;
+        watch.inode = status.st_ino;
+    }
     std::error_code error;
     watch.path = std::filesystem::absolute(name, error).string();
     watch.listener_id = host_wait_add_input(watch.listener, accept_watchers);
     watch.flusher_id = host_wait_add_flusher(present_to_watchers, BUSY_UPDATE_PERIOD_MS);
-    return true;
+    return WatchOffer::OFFERED;
 }
 
 // A last update for every watcher, then the watchers and the socket go.
@@ -229,6 +272,9 @@ void watch_presenter_stop()
     host_wait_remove_flusher(watch.flusher_id);
     host_wait_remove_input(watch.listener_id);
     close(watch.listener);
-    unlink(watch.path.c_str());
+    struct stat status {};
+    if (lstat(watch.path.c_str(), &status) == 0 && status.st_dev == watch.device &&
+        status.st_ino == watch.inode)
+        unlink(watch.path.c_str());
     watch = WatchPresenter{};
 }

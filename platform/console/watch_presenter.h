@@ -7,11 +7,13 @@
 
 #include <string>
 
+#include "platform/console/console.h"
+
 // Listens on the socket `name` in the current directory (owner-only; a stale
 // one from a crashed run replaced) and presents the model to its watchers
-// whenever the program waits. False (nothing made) when the name is taken by
-// something else or the socket cannot be made.
-bool watch_presenter_start(const std::string& name);
+// whenever the program waits. Nothing is made when a door answers on the
+// name, when something else has it, or when the socket cannot be made.
+WatchOffer watch_presenter_start(const std::string& name);
 
 // Shows the model to the watchers a last time, lets them go and removes the
 // socket.

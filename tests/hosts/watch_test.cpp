@@ -282,7 +282,8 @@ TEST_F(WatchedNode, SocketGoesWithCarrierLossAndAKilledRunsIsReplaced)
     EXPECT_TRUE(socket_exists());
     watcher = attach();
     EXPECT_EQ(watcher->wait_for_exit(), 1);
-    EXPECT_NE(watcher->screen_text().find("no door answers"), std::string::npos)
+    EXPECT_NE(watcher->screen_text().find("ruxslab: no door is running on node 1 in "),
+              std::string::npos)
         << watcher->screen_text();
 
     start_at_menu();
@@ -306,6 +307,43 @@ TEST_F(WatchedNode, CallerOnTheDoorsOwnTerminalLeavesItsConsoleToWatch)
     watcher->send(DETACH);
     EXPECT_EQ(watcher->wait_for_exit(), 0);
     sysop->send("Q");
+    EXPECT_EQ(door_exit_code(), 0);
+    EXPECT_FALSE(socket_exists());
+}
+
+// A node with no door: the sysop is told so, with the directory he named.
+TEST_F(WatchedNode, NodeWithoutADoorIsNamed)
+{
+    PtyTerminal watcher(ruxslab_binary(), {"--watch", "3", "."}, node.path());
+    EXPECT_EQ(watcher.wait_for_exit(), 1);
+    const std::string message = "ruxslab: no door is running on node 3 in " +
+                                std::filesystem::canonical(node.path()).string();
+    std::string shown;
+    for (const std::string& row : watcher.screen_lines())
+        shown += row.size() == 80 ? row : row + "\n";
+    EXPECT_NE(shown.find(message + "\n"), std::string::npos) << watcher.screen_text();
+}
+
+// A second door started on the node in the same directory (the sysop's
+// mistake, here a local logon on the console): the first keeps its watch,
+// the second says why it has none.
+TEST_F(WatchedNode, ASecondDoorOnTheNodeLeavesTheFirstWatched)
+{
+    start_at_menu();
+    PtyTerminal second(ruxslab_binary(), {"/L"}, node.path());
+    ASSERT_TRUE(second.wait_for_text("Local Logon", START_TIMEOUT)) << second.screen_text();
+    second.send("\r");
+    ASSERT_TRUE(second.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << second.screen_text();
+    // The menu has cleared the screen since: the message is in what came.
+    EXPECT_NE(second.output().find("ruxslab: node 1 already runs here: a door answers on "),
+              std::string::npos)
+        << second.output();
+    second.send("Q");
+    EXPECT_EQ(second.wait_for_exit(), 0);
+    EXPECT_TRUE(socket_exists());
+    auto watcher = attach();
+    ASSERT_TRUE(watcher->wait_for_text(MENU_LAST_ENTRY)) << watcher->screen_text();
+    client->send("Q");
     EXPECT_EQ(door_exit_code(), 0);
     EXPECT_FALSE(socket_exists());
 }
