@@ -196,6 +196,17 @@ void set_html_wall(const SettingLine& line)
     door.html_wall = line.whole_rest;
 }
 
+// ROTATE: the wall's line count past which the door moves it to the old
+// wall after a dialogue, and the newest lines it keeps; a count that is no
+// positive number turns it off, a keep that is none keeps nothing.
+void set_wall_rotation(const SettingLine& line)
+{
+    const std::int32_t over = text_to_number(line.value);
+    const std::int32_t keep = text_to_number(line.third);
+    door.rotate_over_lines = over > 0 ? static_cast<std::uint32_t>(over) : 0;
+    door.rotate_keep_lines = keep > 0 ? static_cast<std::uint32_t>(keep) : 0;
+}
+
 struct ControlKey {
     std::string_view key;
     void (*apply)(const SettingLine& line);
@@ -245,6 +256,7 @@ constexpr ControlKey CONTROL_KEYS[] = {
     {"UTF8", set_utf8},
     {"HTMLWALL", set_html_wall},
     {"MAXLINES", set_number_field<&DoorState::lines_per_visit>},
+    {"ROTATE", set_wall_rotation},
     {"STALLTIME", set_stall_time},
 };
 
@@ -343,6 +355,9 @@ void set_defaults()
     door.bbs_name = SAMPLE_BBS_NAME;
     door.pause_code = "@PAUSE@";
     door.utf8_choice = UTF8_DETECT;
+    door.lines_per_visit = 0;
+    door.rotate_over_lines = 0;
+    door.rotate_keep_lines = 0;
     comm.telnet.reset();
     comm.stall_seconds = CommState{}.stall_seconds;
 }

@@ -7,6 +7,9 @@
 //   the directory is renewed from the ANSI wall (wall/node_pages.h), under
 //   the wall files' lock; a page that cannot be written is a failing file
 //   operation like any other (the lines are stored before it).
+// - With ROTATE, the wall is moved to the old wall once it has grown past
+//   the count, after the dialogue and never during it, so a caller never
+//   sees his own lines go while he adds them.
 // - With MAXLINES, the line that reaches the visit's limit ends the
 //   dialogue as an "N" to "Add Another Line?" would, the question replaced
 //   by a line saying why. The line stands for two seconds, as a start-up
@@ -34,18 +37,21 @@
 #include "platform/process/sysop_message.h"
 #include "wall/line_store.h"
 #include "wall/node_pages.h"
+#include "wall/wall_rotate.h"
 #include "wall/wall_error.h"
 
 WallPaths wall_paths;
 
 namespace {
 
-// Renews the web pages of the wall that this node's and the other nodes'
-// control files name, under the wall files' lock.
-void renew_web_pages()
+// After a dialogue that added lines, under the wall files' lock: the wall
+// moved to the old wall when ROTATE asks and it has grown past its count,
+// then the web pages that this node's and the other nodes' control files
+// name renewed.
+void after_wall_change()
 {
     const std::vector<NodePage> pages = node_pages({{door.html_wall, door.bbs_name}});
-    if (pages.empty()) {
+    if (pages.empty() && door.rotate_over_lines == 0) {
         return;
     }
     FileLock lock;
@@ -53,6 +59,9 @@ void renew_web_pages()
         raise_runtime_error(error);
     }
     try {
+        if (door.rotate_over_lines != 0 && wall_line_count(wall_paths) > door.rotate_over_lines) {
+            rotate_wall(wall_paths, door.rotate_keep_lines);
+        }
         renew_node_pages(wall_paths, pages);
     } catch (const ToolError& error) {
         raise_runtime_error(error.dos_error);
@@ -162,6 +171,6 @@ void add_lines()
     }
     close_wall_writers(files);
     if (!accepted.lines.empty()) {
-        renew_web_pages();
+        after_wall_change();
     }
 }

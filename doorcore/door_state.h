@@ -36,6 +36,8 @@ struct DoorState {
     std::string html_wall;              // HTMLWALL: the web page kept up to date; empty: none
     std::uint16_t lines_per_visit = 0;  // MAXLINES: the lines one visit may add; 0: no limit
     std::uint16_t lines_added = 0;      // the lines this visit has added so far
+    std::uint32_t rotate_over_lines = 0;  // ROTATE: the wall's lines that start a rotation; 0: never
+    std::uint32_t rotate_keep_lines = 0;  // ROTATE: the newest lines a rotation leaves on the wall
     std::uint8_t bbs_type = 1;
     std::string drop_file_path;
     std::string drop_file_named;        // the file /P named, when it named one: its name

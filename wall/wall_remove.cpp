@@ -35,6 +35,7 @@
 #include "wall/line_stream.h"
 #include "wall/numbered_lines.h"
 #include "wall/wall_error.h"
+#include "wall/wall_log.h"
 #include "wall/wall_reader.h"
 
 namespace {
@@ -225,20 +226,6 @@ Pickers pickers_for_match(const std::string& match)
     return {lines_holding(match), lines_holding(match), lines_holding(match), lines_holding(match)};
 }
 
-// Adds the sysop's entries to the log, a line in one write each.
-void log_removed(const WallPaths& paths, const std::vector<std::string>& removed)
-{
-    TextFile log;
-    check_dos_error(text_try_open_append(log, paths.log_file), paths.log_file);
-    try {
-        for (const std::string& text : removed)
-            text_write_line(log, std::string(LOG_NAME) + " : " + text);
-        text_close(log);
-    } catch (const RuntimeError& error) {
-        throw_tool_error(error, paths.log_file);
-    }
-}
-
 }  // namespace
 
 // Takes the lines out of the four files and logs them.
@@ -260,6 +247,6 @@ RemovedLines remove_wall_lines(const WallPaths& paths, const RemovalRequest& req
     rewrite_in_place(paths.ascii_last_line, plain_text, pickers.ascii_last_line);
     rewrite_in_place(paths.ansi_last_line, ansi_text, pickers.ansi_last_line);
     check_dos_error(replacement_try_commit(ansi_copy), paths.ansi_wall);
-    log_removed(paths, removed);
+    add_log_entries(paths, LOG_NAME, removed);
     return {removed, removed_ansi.size()};
 }

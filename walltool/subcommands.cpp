@@ -9,6 +9,7 @@
 #include "walltool/list_command.h"
 #include "walltool/page_commands.h"
 #include "walltool/remove_command.h"
+#include "walltool/rotate_command.h"
 
 namespace {
 
@@ -16,6 +17,7 @@ constexpr std::array SUBCOMMANDS = {
     Subcommand{"html", "html [--last N] [--title TEXT] [--output FILE]", run_html_command},
     Subcommand{"json", "json [--last N] [--output FILE]", run_json_command},
     Subcommand{"remove", "remove N | remove --match TEXT", run_remove_command},
+    Subcommand{"rotate", "rotate [--keep N]", run_rotate_command},
     Subcommand{"list", "list [--last N] [--utf8]", run_list_command},
     Subcommand{"ansi", "ansi [--last N] [--utf8] [--output FILE]", run_ansi_command},
     Subcommand{"ascii", "ascii [--last N] [--utf8] [--output FILE]", run_ascii_command},

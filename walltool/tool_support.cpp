@@ -69,13 +69,15 @@ bool tool_flag(const ToolArguments& arguments, std::string_view name)
     return arguments.options.contains(name);
 }
 
-// A count from 1 to the limit.
-std::size_t tool_count(std::string_view text, std::string_view what, std::size_t limit)
+// A count from the least to the limit.
+std::size_t tool_count(std::string_view text, std::string_view what, std::size_t limit,
+                       std::size_t least)
 {
     std::size_t count = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), count);
-    if (error != std::errc{} || end != text.data() + text.size() || count < 1 || count > limit)
-        throw UsageError(std::string(what) + " must be a number from 1 to " +
+    if (error != std::errc{} || end != text.data() + text.size() || count < least || count > limit)
+        throw UsageError(std::string(what) + " must be a number from " + std::to_string(least) +
+                         " to " +
                          std::to_string(limit) + ", not \"" + std::string(text) + "\"");
     return count;
 }

@@ -39,8 +39,10 @@ ToolArguments parse_tool_arguments(std::span<const std::string> arguments,
 std::optional<std::string> tool_option(const ToolArguments& arguments, std::string_view name);
 // Whether the flag was given.
 bool tool_flag(const ToolArguments& arguments, std::string_view name);
-// A whole number from 1 to the limit, or a usage error naming what it is.
-std::size_t tool_count(std::string_view text, std::string_view what, std::size_t limit);
+// A whole number from the least (1 unless given) to the limit, or a usage
+// error naming what it is.
+std::size_t tool_count(std::string_view text, std::string_view what, std::size_t limit,
+                       std::size_t least = 1);
 
 // UTF-8 when --utf8 is given, or when the text goes to standard output, that
 // is a terminal, and the locale's characters are UTF-8; else code page 437.

@@ -91,6 +91,23 @@ TEST_F(Configuration, EveryKey)
     EXPECT_EQ(door.lines_per_visit, 5);
 }
 
+TEST_F(Configuration, RotateTakesACountAndTheLinesToKeep)
+{
+    struct RotateCase {
+        const char* line;
+        std::uint32_t over;
+        std::uint32_t keep;
+    } cases[] = {
+        {"ROTATE 500 50", 500, 50}, {"rotate 500", 500, 0}, {"ROTATE words", 0, 0},
+        {"ROTATE -5 3", 0, 3},      {"ROTATE 20 -1", 20, 0},
+    };
+    for (const RotateCase& test_case : cases) {
+        read_with({test_case.line});
+        EXPECT_EQ(door.rotate_over_lines, test_case.over) << test_case.line;
+        EXPECT_EQ(door.rotate_keep_lines, test_case.keep) << test_case.line;
+    }
+}
+
 TEST_F(Configuration, FossilWithoutXfossilAndColourAfterMono)
 {
     read_with({"Fossil", "mono", "Color", "status on"});

@@ -2,7 +2,7 @@
 // writes, byte for byte, and the colours the caller's terminal shows. Two
 // doors in one node directory with overlapping dialogues: the last-line
 // pair holds the later dialogue's lines only. A pasted flood stops at the
-// visit's limit of lines.
+// visit's limit of lines; the door rotates the wall after the dialogue.
 #include <filesystem>
 #include <functional>
 
@@ -101,6 +101,33 @@ TEST_F(WallRun, PastedFloodStopsAtTheVisitsLimit)
     EXPECT_EQ(node_file(ASCII_WALL),
               std::string(EARLIER_PLAIN_LINE) + "\r\nflood 1\r\nflood 2\r\nflood 3\r\n");
     EXPECT_EQ(node_file(ASCII_LAST_LINE), "flood 1\r\nflood 2\r\nflood 3\r\n");
+}
+
+TEST_F(WallRun, RotationWaitsForTheDialoguesEnd)
+{
+    start_caller_at_menu("ROTATE 1\r\n");
+    caller.send("A");
+    ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(*sysop, caller);
+    caller.send("first\rY");
+    ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << screens(*sysop, caller);
+    // Past the count already, but the caller is still adding lines.
+    EXPECT_EQ(node_file(ASCII_WALL), std::string(EARLIER_PLAIN_LINE) + "\r\nfirst\r\n");
+    caller.send("Y");
+    ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(*sysop, caller);
+    caller.send("second\rY");
+    ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << screens(*sysop, caller);
+    caller.send("N");
+    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
+    caller.send("Q");
+    ASSERT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    EXPECT_EQ(node_file(ASCII_WALL), "");
+    EXPECT_EQ(node_file(ANSI_WALL), "");
+    const std::string old_wall_before = dos_lines({"A line from last year's wall"});
+    EXPECT_EQ(node_file(ASCII_OLD_WALL),
+              old_wall_before + dos_lines({EARLIER_PLAIN_LINE, "first", "second"}));
+    EXPECT_EQ(node_file(ASCII_LAST_LINE), "first\r\nsecond\r\n");
+    EXPECT_NE(node_file(LOG_FILE).find("SYSOP ROTATED : 3 lines moved to the old wall, 0 kept\r\n"),
+              std::string::npos);
 }
 
 class OverlappingDialogues : public DoorNode {};
