@@ -65,6 +65,7 @@ constexpr KeyRule KEY_RULES[] = {
     {"HTMLWALL", "HTMLWALL ", ValueKind::TEXT},
     {"STALLTIME", "STALLTIME ", ValueKind::NUMBER, {}, 1, LARGEST_NUMBER},
     {"MAXLINES", "MAXLINES ", ValueKind::NUMBER, {}, 0, LARGEST_LINES},
+    {"ROTATE", "ROTATE ", ValueKind::NUMBERS, {}, 0, LARGEST_NUMBER},
     {"FTNAREA", "FTNAREA ", ValueKind::FTN},
     {"FTNADDRESS", "FTNADDRESS ", ValueKind::FTN},
     {"FTNUPLINK", "FTNUPLINK ", ValueKind::FTN},
@@ -171,6 +172,17 @@ std::string refusal(const KeyRule& rule, std::string_view value)
             return {};
         return shown + "not a number from " + std::to_string(rule.low) + " to " +
                std::to_string(rule.high);
+    case ValueKind::NUMBERS: {
+        const std::vector<std::string_view> numbers = words_of(value);
+        const bool taken = (numbers.size() == 1 || numbers.size() == 2) &&
+                           std::ranges::all_of(numbers, [&rule](std::string_view number) {
+                               return number_in_range(number, rule.low, rule.high).has_value();
+                           });
+        if (taken)
+            return {};
+        return shown + "not one or two numbers from " + std::to_string(rule.low) + " to " +
+               std::to_string(rule.high);
+    }
     case ValueKind::PORT_ENTRY:
         if (is_port_entry(value))
             return {};

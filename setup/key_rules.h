@@ -13,6 +13,7 @@ enum class ValueKind {
     TEXT,        // any text, case and inner blanks kept
     WORD,        // one of the words, in any case
     NUMBER,      // a decimal number from low to high
+    NUMBERS,     // one such number, or two
     FLAG,        // no value: the key alone means yes, no line means no
     PORT_ENTRY,  // base address in hexadecimal and IRQ in decimal
     HOST_LINE,   // a device path, stdio, fd:N or tcp:HOST:PORT

@@ -133,6 +133,7 @@ constexpr LinuxKey LINUX_KEY_TABLE[] = {
     {"UTF8", "UTF-8 for callers: ON, OFF or AUTO (the terminal tells)"},
     {"STALLTIME", "Seconds output may stall before the caller counts as gone"},
     {"MAXLINES", "Most lines one visit may add to the wall; 0: no limit"},
+    {"ROTATE", "Wall lines that start a rotation, and the lines it keeps"},
     {"HTMLWALL", "Web page of the wall the door renews after new lines"},
     {"FTNAREA", "InterBBS echo of the shared wall (FSX_DAT); none: off"},
     {"FTNADDRESS", "The wall's own FTN address, a point of your board"},

@@ -53,6 +53,7 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
               "off\r"          // UTF8
               "120\r"          // STALLTIME
               "5\r"            // MAXLINES
+              "500 20\r"       // ROTATE
               "/srv/www/wall.html\r"
               "FSX_DAT\r21:1/100.1\r21:1/100\rSECRET\rinbound\routbound\rThe Board\r"
               "\r"            // FTNAUTHOR
@@ -80,6 +81,8 @@ TEST_F(SetupRoundTrip, EveryAnswerReachesTheDoor)
     EXPECT_EQ(door.utf8_choice, UTF8_OFF);
     EXPECT_EQ(comm.stall_seconds, 120u);
     EXPECT_EQ(door.lines_per_visit, 5);
+    EXPECT_EQ(door.rotate_over_lines, 500U);
+    EXPECT_EQ(door.rotate_keep_lines, 20U);
     EXPECT_EQ(door.html_wall, "/srv/www/wall.html");
     EXPECT_TRUE(ftn_settings.enabled);
     EXPECT_EQ(ftn_settings.area, "FSX_DAT");

@@ -410,7 +410,9 @@ TEST_F(NodeConfig, ValuesTheDoorWouldRefuseAreAskedAgain)
          "fd:3\r"},
         {"\ry", "0\r", "MAXTIME 0: not a number from 1 to 65535", "60\r"},
         {"\r\r\r", "maybe\r", "UTF8 maybe: not one of ON, OFF, AUTO", "auto\r"},
-        {"\r\r\rFSX_DAT\r", "nowhere\r",
+        {"\r\r", "500 x\r", "ROTATE 500 x: not one or two numbers from 0 to 2147483647",
+         "500 20\r"},
+        {"\rFSX_DAT\r", "nowhere\r",
          "FTNADDRESS nowhere: FTNADDRESS is not an address like 21:1/100.1", "21:1/100.1\r"},
         {"", "21:1/100.2\r", "FTNUPLINK 21:1/100.2: FTNUPLINK is a point, not the tosser's node",
          "21:1/100\r"},
@@ -433,7 +435,7 @@ TEST_F(NodeConfig, ValuesTheDoorWouldRefuseAreAskedAgain)
     EXPECT_EQ(run(script), 0);
     EXPECT_EQ(read_file("rux2.ctl"),
               "BBSTYPE door32\r\nCOMPORT 4\r\nLockBaud 19200\r\nPORT2 2F8 3\r\nDEVICE1 fd:3\r\n"
-              "MAXTIME 60\r\nUTF8 auto\r\nFTNAREA FSX_DAT\r\nFTNADDRESS 21:1/100.1\r\n"
+              "MAXTIME 60\r\nUTF8 auto\r\nROTATE 500 20\r\nFTNAREA FSX_DAT\r\nFTNADDRESS 21:1/100.1\r\n"
               "FTNUPLINK 21:1/100\r\n");
 }
 
