@@ -7,6 +7,8 @@
 //   is 2, as for a bad command line.
 // - set and unset go through the edit the pages use: every other line of
 //   the file stays in its place, and the new file is moved into place whole.
+//   A set that leaves the FTN keys short of a shared wall is done, and told
+//   on standard error: the sysop may be setting them one command at a time.
 // - A flag key (FOSSIL, MONO, ...) takes Y or N on the command line, as at
 //   its page; show prints it as Y, so show's lines are set's arguments.
 // - init fills only a directory that is new or empty, so it never touches
@@ -22,6 +24,7 @@
 #include <system_error>
 #include <vector>
 
+#include "ftn/ftn_settings.h"
 #include "platform/dos/dos_file.h"
 #include "platform/process/process.h"
 #include "platform/process/program_options.h"
@@ -91,6 +94,17 @@ int show_keys(std::span<const std::string> words)
     return 0;
 }
 
+// Tells when the file's FTN keys, each well formed, still leave the shared
+// wall off (FTNAREA set before the keys it needs): the door would say so
+// at every start.
+void warn_of_ftn_fault(const std::string& name)
+{
+    const std::optional<std::vector<FtnSettingLine>> lines = read_ftn_setting_lines(name);
+    const std::string error = lines ? check_ftn_settings(*lines).error : "";
+    if (!error.empty())
+        tell_sysop("set: " + name + ": the InterBBS wall stays off: " + error);
+}
+
 // set: the pairs judged, then written.
 int set_keys(std::span<const std::string> words)
 {
@@ -111,7 +125,9 @@ int set_keys(std::span<const std::string> words)
         }
         edits.push_back({std::string(rule->key), judgement.line});
     }
-    write_control_file(read_control_file(control_file_name(node.node)), edits);
+    const std::string name = control_file_name(node.node);
+    write_control_file(read_control_file(name), edits);
+    warn_of_ftn_fault(name);
     return 0;
 }
 

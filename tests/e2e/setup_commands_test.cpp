@@ -134,6 +134,23 @@ TEST_F(SetupCommands, RefusedWordsLeaveTheFileAsItWas)
     EXPECT_EQ(directory_entries(directory.path()), std::vector<std::string>{"rux.ctl"});
 }
 
+// FTN keys one at a time: each is set, and while the wall lacks a key the
+// door needs, that is told as the door would tell it.
+TEST_F(SetupCommands, SetTellsWhileTheFtnKeysLeaveTheWallOff)
+{
+    const DetachedRun area = ruxsetup({"set", "FTNAREA", "FSX_DAT"});
+    EXPECT_EQ(area.exit_code, 0);
+    EXPECT_EQ(area.standard_error,
+              "ruxsetup: set: rux.ctl: the InterBBS wall stays off: FTNADDRESS is missing\n");
+    const DetachedRun rest = ruxsetup({"set", "FTNADDRESS", "21:1/100.1", "FTNUPLINK", "21:1/100",
+                                       "FTNTOSS", "in", "FTNOUTBOUND", "out", "FTNSOURCE", "Board"});
+    EXPECT_EQ(rest.exit_code, 0);
+    EXPECT_EQ(rest.standard_error, "");
+    EXPECT_EQ(read_file(directory.file_path("rux.ctl")),
+              "FTNAREA FSX_DAT\r\nFTNADDRESS 21:1/100.1\r\nFTNUPLINK 21:1/100\r\nFTNTOSS in\r\n"
+              "FTNOUTBOUND out\r\nFTNSOURCE Board\r\n");
+}
+
 TEST_F(SetupCommands, ShowOfANodeWithoutAControlFileFails)
 {
     const DetachedRun run = ruxsetup({"show", "/M3"});
