@@ -22,6 +22,8 @@
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
 #include "platform/dos/dos_name_match.h"
+#include "platform/pc/com_ports.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -148,6 +150,21 @@ FullName split_name(std::string_view text, NameSplitRules rules)
         *current += character;
     }
     return name;
+}
+
+// Tells the sysop of a remote caller on no port.
+void tell_caller_without_port()
+{
+    bool port_has_line = door.port_number >= 1 && door.port_number <= COM_PORT_COUNT;
+    if (door.local_mode || port_has_line || !comm.caller_line.empty() ||
+        drop_file_read.dos_name.empty()) {
+        return;
+    }
+    std::string port = door.port_number == 0 ? std::string("no COM port")
+                                             : "COM" + std::to_string(door.port_number);
+    report_to_sysop(host_path_of(drop_file_read.dos_name) + " puts the caller on " + port +
+                    ", and the door has lines for COM1 to COM4 only; /H names the caller's "
+                    "line (or COMPORT, for a file that gives no port)");
 }
 
 // The start-up error with its detail, then exit code 0.

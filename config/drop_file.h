@@ -36,3 +36,9 @@ FullName split_name(std::string_view text, NameSplitRules rules = {});
 // file and which of its lines made it local, and the run ends with exit code
 // 0. Nothing for any other run.
 void end_unseen_local_run();
+
+// A remote run that the drop file leaves on no COM port the door has (port 0,
+// or beyond COM4) and no /H names a line for: the door has no line to open
+// and ends at its first look for carrier, so the sysop is told which file
+// left it so. Nothing for any other run.
+void tell_caller_without_port();

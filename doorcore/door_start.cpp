@@ -138,6 +138,7 @@ void door_start(std::string_view control_file_name)
     record_start_time();
     read_drop_file();
     end_unseen_local_run();
+    tell_caller_without_port();
     comm.output_wait_watch = watch_while_output_waits;
     if (!door.local_mode)
         comm_start();
