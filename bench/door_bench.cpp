@@ -2,7 +2,8 @@
 // from outside as a BBS machine would see them. Prints one markdown table
 // (measure, value, unit, reference, reference value), each figure beside
 // what the machine itself does in the same run: idle CPU and wake-ups of 1
-// and 50 doors waiting at the menu beside as many cats waiting on a pty;
+// and 50 doors waiting at the menu beside as many cats waiting on a pty,
+// and of one door with the sysop's console beside the door without one;
 // key-to-echo latency in the line editor beside cat's echo, sampled in
 // turn; caller output rate and CPU per megabyte of a 50 MB wall for both
 // drivers beside cat of the same file; peak memory showing the 50 MB wall and a 1 GB sparse wall
@@ -18,7 +19,9 @@
 // path list, the wall files, a control file (BBSTYPE DOORSYS, DEVICE1 the
 // slave side of a pseudo-terminal, FOSSIL for the FOSSIL driver) and a
 // DOOR.SYS for COM1. The benchmark holds the master side and plays the
-// caller. The doors run headless (no controlling terminal), as under a BBS.
+// caller. The doors run headless (no controlling terminal), as under a BBS,
+// but for the one that shows the sysop's console on a pty of its own (TERM
+// xterm-256color), which the benchmark reads only between measures.
 //
 // Deliberate choices:
 // - CPU time comes from /proc/PID/task/*/schedstat (nanoseconds), not from
@@ -39,6 +42,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -69,6 +73,7 @@ struct Node {
     pid_t pid = -1;
     int caller = -1;        // master side of the caller's line
     int caller_slave = -1;  // kept open so the line never looks hung up
+    int console = -1;       // master side of the sysop's console, when there is one
     fs::path directory;
     std::string received;
     Clock::time_point started;
@@ -78,6 +83,8 @@ std::string door_binary;
 std::vector<pid_t> running_children;  // children, killed when the benchmark fails
 
 constexpr std::size_t IDLE_NODES_MANY = 50;
+constexpr unsigned short CONSOLE_ROWS = 25;
+constexpr unsigned short CONSOLE_COLUMNS = 80;
 constexpr std::uint64_t SHORT_WALL_BYTES = 500;
 constexpr std::uint64_t LONG_WALL_BYTES = 50'000'000;
 constexpr std::uint64_t SPARSE_WALL_TEXT_BYTES = 1'000'000;
@@ -169,15 +176,63 @@ void make_node_directory(const fs::path& directory, const std::string& device, b
     write_file(directory / "DOOR.SYS", door_sys_text());
 }
 
-// Starts one door on a new caller line, headless in its node directory.
-Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wall = {})
+// Whether a door has the sysop's console: none (headless, as under a BBS
+// that gives it no terminal) or an 80 x 25 pty as its controlling terminal
+// and standard input and output, as when the BBS runs on the sysop's screen.
+enum class Console { NONE, TERMINAL };
+
+// Opens the sysop's console: an 80 x 25 pty; answers the slave side.
+int open_console(Node& node)
+{
+    winsize size{};
+    size.ws_row = CONSOLE_ROWS;
+    size.ws_col = CONSOLE_COLUMNS;
+    int slave = -1;
+    if (openpty(&node.console, &slave, nullptr, nullptr, &size) != 0)
+        throw std::runtime_error("openpty failed");
+    return slave;
+}
+
+// In the child: standard input, output and error on the descriptor.
+void redirect_standard_streams(int fd)
+{
+    for (int standard = 0; standard <= 2; ++standard)
+        dup2(fd, standard);
+}
+
+// The doors' environment: the benchmark's, with the terminal type and
+// locale of the console's terminal.
+std::vector<char*> console_environment()
+{
+    static std::vector<std::string> entries;
+    if (entries.empty()) {
+        for (char** variable = environ; *variable != nullptr; ++variable) {
+            std::string entry = *variable;
+            if (entry.rfind("TERM=", 0) != 0 && entry.rfind("LANG=", 0) != 0 && entry.rfind("LC_", 0) != 0)
+                entries.push_back(entry);
+        }
+        entries.insert(entries.end(), {"TERM=xterm-256color", "LANG=C.UTF-8"});
+    }
+    std::vector<char*> list;
+    for (std::string& entry : entries)
+        list.push_back(entry.data());
+    list.push_back(nullptr);
+    return list;
+}
+
+// Starts one door on a new caller line in its node directory, headless or
+// with the sysop's console.
+Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wall = {},
+                Console console = Console::NONE)
 {
     Node node;
     node.directory = directory;
     char slave_name[128];
     if (openpty(&node.caller, &node.caller_slave, slave_name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
+    int console_slave = console == Console::TERMINAL ? open_console(node) : -1;
     make_node_directory(directory, slave_name, fossil, ansi_wall);
+    std::vector<char*> environment = console_environment();
     node.started = Clock::now();
     node.pid = fork();
     if (node.pid < 0)
@@ -186,13 +241,17 @@ Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wal
         setsid();
         if (chdir(directory.c_str()) != 0)
             _exit(127);
-        int null = open("/dev/null", O_RDWR);
-        dup2(null, 0);
-        dup2(null, 1);
-        dup2(null, 2);
-        execl(door_binary.c_str(), "ruxslab", static_cast<char*>(nullptr));
+        if (console_slave >= 0) {
+            ioctl(console_slave, TIOCSCTTY, 0);
+            redirect_standard_streams(console_slave);
+        } else {
+            redirect_standard_streams(open("/dev/null", O_RDWR));
+        }
+        execle(door_binary.c_str(), "ruxslab", static_cast<char*>(nullptr), environment.data());
         _exit(127);
     }
+    if (console_slave >= 0)
+        close(console_slave);
     running_children.push_back(node.pid);
     return node;
 }
@@ -311,6 +370,8 @@ void reap(Node& node)
     std::erase(running_children, node.pid);
     close(node.caller);
     close(node.caller_slave);
+    if (node.console >= 0)
+        close(node.console);
 }
 
 // Quits from the menu and reaps the process.
@@ -393,17 +454,30 @@ Idle idle_use(const std::vector<Node>& waiting, double seconds)
     return idle;
 }
 
-// Doors waiting at the menu, all together.
-Idle idle_doors(const fs::path& root, std::size_t nodes, double seconds)
+// Reads what the door has shown on the sysop's console until nothing comes
+// for a moment.
+void drain_console(Node& node)
+{
+    std::string shown;
+    while (node.console >= 0 && read_into(node.console, shown, 10))
+        shown.clear();
+}
+
+// Doors waiting at the menu, all together, headless or each with a console.
+Idle idle_doors(const fs::path& root, std::size_t nodes, double seconds, Console console = Console::NONE)
 {
     std::vector<Node> waiting;
+    const std::string name = console == Console::TERMINAL ? "idle_console" : "idle";
     for (std::size_t i = 0; i < nodes; ++i)
-        waiting.push_back(start_node(root / ("idle" + std::to_string(nodes) + "_" + std::to_string(i)), false));
+        waiting.push_back(start_node(root / (name + std::to_string(nodes) + "_" + std::to_string(i)), false, {},
+                                     console));
     for (Node& node : waiting)
         wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
     usleep(SETTLE_US);
-    for (Node& node : waiting)
+    for (Node& node : waiting) {
         drain(node);
+        drain_console(node);
+    }
     Idle idle = idle_use(waiting, seconds);
     for (Node& node : waiting)
         stop_node(node);
@@ -691,10 +765,12 @@ bool wanted(const std::vector<std::string>& groups, const std::string& group)
     return groups.empty() || std::find(groups.begin(), groups.end(), group) != groups.end();
 }
 
-// Idle CPU and wake-ups of 1 and 50 doors beside as many cats.
+// Idle CPU and wake-ups of 1 and 50 doors beside as many cats, and of one
+// door with the sysop's console beside the door without one.
 void run_idle(const fs::path& root, double seconds)
 {
     Idle one = idle_doors(root, 1, seconds);
+    Idle one_console = idle_doors(root, 1, seconds, Console::TERMINAL);
     Idle one_cat = idle_cats(root, 1, seconds);
     Idle many = idle_doors(root, IDLE_NODES_MANY, seconds);
     Idle many_cats = idle_cats(root, IDLE_NODES_MANY, seconds);
@@ -702,6 +778,10 @@ void run_idle(const fs::path& root, double seconds)
               "1 cat waiting on a pty", one_cat.cpu_percent);
     print_row("wake-ups, 1 door waiting at the menu", one.wake_ups_per_second, "per second", 1,
               "1 cat waiting on a pty", one_cat.wake_ups_per_second);
+    print_row("idle CPU, 1 door waiting at the menu, sysop's console on a pty", one_console.cpu_percent,
+              "% of a core", 4, "the door without a console, this run", one.cpu_percent);
+    print_row("wake-ups, 1 door waiting at the menu, sysop's console on a pty", one_console.wake_ups_per_second,
+              "per second", 1, "the door without a console, this run", one.wake_ups_per_second);
     print_row("idle CPU, 50 doors waiting at the menu, together", many.cpu_percent, "% of a core", 4,
               "50 cats waiting on ptys", many_cats.cpu_percent);
     print_row("wake-ups, 50 doors waiting at the menu, together", many.wake_ups_per_second, "per second", 1,

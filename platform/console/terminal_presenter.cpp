@@ -7,8 +7,15 @@
 //   every descriptor of the platform is.
 // - Every cell goes out as a code page 437 glyph in Unicode, so no byte of the
 //   model ever reaches the terminal as a control character.
-// - Only rows that changed since the last presentation are handed to ncurses,
-//   and nothing at all when nothing changed, so an idle wait costs nothing.
+// - Only the cells that changed since the last presentation are handed to
+//   ncurses, row by row, and nothing at all when nothing changed, so an idle
+//   wait costs nothing and the status line's clock costs one write a second.
+//   For that one write ncurses is also taken out of its initial state at once
+//   (until its first endwin it flushes after every cursor move), its
+//   typeahead check is off (the keys are read by the host's wait anyway), and
+//   SIGTSTP is ignored while it runs, so that it sets no guard around every
+//   refresh: the terminal's suspend character is off, and a door stopped
+//   with a caller on line would only hold the caller.
 // - The terminal keeps the last screen after the program ends, as a PC's
 //   screen does, so the exit report stays readable. ncurses has no switch for
 //   the alternate screen: the first refresh enters it, the presenter leaves it
@@ -78,6 +85,7 @@ struct TerminalPresenter {
     int input_id = 0;
     int flusher_id = 0;
     struct sigaction previous_interrupt {};
+    struct sigaction previous_suspend {};
     ColourDepth depth = ColourDepth::MONOCHROME;
     std::array<std::array<short, PC_BACKGROUNDS>, PC_COLOURS> pair_of{};
     ScreenModel presented;
@@ -116,15 +124,15 @@ void write_to_terminal(const std::string& bytes)
         return;
 }
 
-// Leaves the alternate screen the first refresh entered, for good.
+// Leaves the alternate screen the first refresh entered, for good, through an
+// endwin and a refresh: ncurses comes back from that out of its initial state.
 void stay_on_normal_screen()
 {
-    std::string leave = empty_capability("rmcup");
-    if (leave.empty())
-        return;
     refresh();
-    write_to_terminal(leave);
-    clearok(curscr, TRUE);
+    endwin();
+    empty_capability("smcup");
+    empty_capability("rmcup");
+    refresh();
 }
 
 // Keys unbuffered and unechoed; only Ctrl-C left as a signal, no flow control.
@@ -136,6 +144,7 @@ void set_key_modes()
     intrflush(stdscr, FALSE);
     keypad(stdscr, TRUE);
     nodelay(stdscr, TRUE);
+    typeahead(-1);
     set_escdelay(ESCAPE_DELAY_MS);
     int fd = fileno(terminal.output);
     termios modes{};
@@ -206,25 +215,42 @@ cchar_t terminal_cell(Cell cell)
     return shown;
 }
 
-// True when a row differs from what the terminal shows.
-bool row_changed(const ScreenModel& model, int row)
+struct ColumnSpan {  // 1-based, inclusive; empty when first > last
+    int first = 1;
+    int last = SCREEN_COLUMNS;
+    bool empty() const { return first > last; }
+};
+
+static_assert(sizeof(Cell) == 2, "cells are compared as bytes");
+
+// The columns of a row from the first to the last that differ from what the
+// terminal shows.
+ColumnSpan changed_columns(const ScreenModel& model, int row)
 {
-    auto same = [](const Cell& a, const Cell& b) {
-        return a.character == b.character && a.attribute == b.attribute;
+    const Cell* cells = &model.at(1, row);
+    const Cell* shown = &terminal.presented.at(1, row);
+    auto differs = [&](int column) {
+        return std::memcmp(&cells[column - 1], &shown[column - 1], sizeof(Cell)) != 0;
     };
-    auto first = model.cells.begin() + (row - 1) * SCREEN_COLUMNS;
-    auto shown = terminal.presented.cells.begin() + (row - 1) * SCREEN_COLUMNS;
-    return !std::equal(first, first + SCREEN_COLUMNS, shown, same);
+    if (std::memcmp(cells, shown, SCREEN_COLUMNS * sizeof(Cell)) == 0)
+        return {1, 0};
+    ColumnSpan span;
+    while (!differs(span.first))
+        ++span.first;
+    while (!differs(span.last))
+        --span.last;
+    return span;
 }
 
-// Hands one row of the model to ncurses, on a row of the terminal (0-based);
-// ncurses cuts it at the terminal's right edge.
-void draw_row(const ScreenModel& model, int row, int terminal_row)
+// Hands the columns of one row of the model to ncurses, on a row of the
+// terminal (0-based); ncurses cuts them at the terminal's right edge.
+void draw_row(const ScreenModel& model, int row, int terminal_row, ColumnSpan span)
 {
     std::array<cchar_t, SCREEN_COLUMNS> cells;
-    for (int column = 1; column <= SCREEN_COLUMNS; ++column)
-        cells[column - 1] = terminal_cell(model.at(column, row));
-    mvwadd_wchnstr(stdscr, terminal_row, 0, cells.data(), SCREEN_COLUMNS);
+    int count = span.last - span.first + 1;
+    for (int column = span.first; column <= span.last; ++column)
+        cells[column - span.first] = terminal_cell(model.at(column, row));
+    mvwadd_wchnstr(stdscr, terminal_row, span.first - 1, cells.data(), count);
 }
 
 // True when the terminal cannot show the whole screen.
@@ -282,22 +308,28 @@ void draw_small_notice()
     attr_set(A_NORMAL, 0, nullptr);
 }
 
-// Hands ncurses the rows the terminal shows; answers whether any changed.
+// Hands ncurses a row the terminal shows, whole or only its changed columns;
+// answers whether anything was handed over.
+bool draw_row_if_changed(const ScreenModel& model, int row, int terminal_row, bool whole)
+{
+    ColumnSpan span = whole ? ColumnSpan{} : changed_columns(model, row);
+    if (span.empty())
+        return false;
+    draw_row(model, row, terminal_row, span);
+    return true;
+}
+
+// Hands ncurses what changed in the rows the terminal shows; answers whether
+// anything did.
 bool draw_rows(const ScreenModel& model, int old_first_text_row)
 {
     bool redraw = terminal.repaint || terminal.first_text_row != old_first_text_row;
     bool changed = false;
     int rows = shown_text_rows();
-    for (int row = terminal.first_text_row; row < terminal.first_text_row + rows; ++row) {
-        if (redraw || row_changed(model, row)) {
-            draw_row(model, row, row - terminal.first_text_row);
-            changed = true;
-        }
-    }
-    if (redraw || row_changed(model, SCREEN_ROWS)) {
-        draw_row(model, SCREEN_ROWS, terminal_is_small() ? LINES - 1 : SCREEN_ROWS - 1);
-        changed = true;
-    }
+    for (int row = terminal.first_text_row; row < terminal.first_text_row + rows; ++row)
+        changed |= draw_row_if_changed(model, row, row - terminal.first_text_row, redraw);
+    changed |= draw_row_if_changed(model, SCREEN_ROWS, terminal_is_small() ? LINES - 1 : SCREEN_ROWS - 1,
+                                   redraw);
     if (changed && terminal_is_small())
         draw_small_notice();
     return changed;
@@ -360,6 +392,23 @@ void catch_interrupt()
     sigaction(SIGINT, &action, &terminal.previous_interrupt);
 }
 
+// Ignores SIGTSTP, keeping the handler it replaces; done before ncurses
+// starts, which then leaves it alone.
+void ignore_suspend()
+{
+    struct sigaction action {};
+    action.sa_handler = SIG_IGN;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGTSTP, &action, &terminal.previous_suspend);
+}
+
+// Puts back the handlers of SIGINT and SIGTSTP that the presenter replaced.
+void restore_signals()
+{
+    sigaction(SIGINT, &terminal.previous_interrupt, nullptr);
+    sigaction(SIGTSTP, &terminal.previous_suspend, nullptr);
+}
+
 // Closes the terminal's streams.
 void close_streams()
 {
@@ -389,9 +438,12 @@ bool take_over_terminal()
     choose_utf8_locale();
     if (!terminal_type_known())
         return false;
+    ignore_suspend();
     terminal.screen = newterm(nullptr, terminal.output, terminal.input);
-    if (terminal.screen == nullptr)
+    if (terminal.screen == nullptr) {
+        sigaction(SIGTSTP, &terminal.previous_suspend, nullptr);
         return false;
+    }
     stay_on_normal_screen();
     set_key_modes();
     set_up_colours();
@@ -492,7 +544,7 @@ void terminal_presenter_stop(bool present_last)
         end_on_last_screen();
         delscreen(terminal.screen);
         terminal.screen = nullptr;
-        sigaction(SIGINT, &terminal.previous_interrupt, nullptr);
+        restore_signals();
     }
     close_streams();
     if (!terminal.small_notice.empty()) {

@@ -45,6 +45,20 @@ TEST_P(ProbeTest, ColoursAreThePcColours)
     EXPECT_EQ(terminal.cell_colour(1, 4), (CellColour{7, 0, false}));
 }
 
+// Only the changed cells go out: the colours beside them stay.
+TEST_P(ProbeTest, ChangeInsideARowReachesTheTerminalAndNothingBesideIt)
+{
+    terminal.send("r");
+    ASSERT_TRUE(terminal.wait_for_text("Keys: 114")) << terminal.screen_text();
+    EXPECT_EQ(terminal.screen_lines()[2], "ColourBlink");
+    const CellColour unchanged{14, 1, false};
+    const CellColour recoloured{10, 4, false};
+    const CellColour expected[] = {unchanged, unchanged, recoloured, recoloured, recoloured, unchanged};
+    for (int column = 1; column <= 6; ++column)
+        EXPECT_EQ(terminal.cell_colour(column, 3), expected[column - 1]) << "column " << column;
+    EXPECT_EQ(terminal.cell_colour(7, 3), (CellColour{12, 1, true}));
+}
+
 TEST_P(ProbeTest, KeysArriveAsThePcGivesThem)
 {
     terminal.send_key(TerminalKey::F1);

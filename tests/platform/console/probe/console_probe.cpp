@@ -1,6 +1,8 @@
 // console_probe: a small program for the console's tests on a real terminal.
 // It draws control bytes, colours and box characters, sounds one bell, then
-// writes the code of every key it reads until "q" ends it with exit code 0.
+// writes the code of every key it reads until "q" ends it with exit code 0;
+// "r" first recolours three letters inside the row of colours, the text
+// unchanged.
 #include <string>
 
 #include "platform/console/console.h"
@@ -25,12 +27,29 @@ void draw_probe_screen()
     console_write_line("Ready");
 }
 
+// "lou" of "Colour" in light green on red, the cursor and colours kept.
+void recolour_inside_row()
+{
+    int column = console_cursor_column();
+    int row = console_cursor_row();
+    std::uint8_t attribute = console_attribute();
+    console_goto(3, 3);
+    console_set_fore(10);
+    console_set_back(4);
+    console_write_text("lou");
+    console_set_attribute(attribute);
+    console_goto(column, row);
+}
+
 // Echoes key codes in decimal until "q".
 void echo_key_codes()
 {
     console_write_text("Keys:");
-    for (std::uint8_t key = console_read_key(); key != 'q'; key = console_read_key())
+    for (std::uint8_t key = console_read_key(); key != 'q'; key = console_read_key()) {
+        if (key == 'r')
+            recolour_inside_row();
         console_write_text(" " + std::to_string(key));
+    }
 }
 
 }  // namespace
