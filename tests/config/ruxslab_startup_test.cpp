@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 
 #include "tests/support/pty_terminal.h"
@@ -47,6 +48,41 @@ TEST_F(RuxslabStartup, MissingDoor32SysEndsNormallyAfterItsError)
     EXPECT_TRUE(door.wait_for_text("Opening \"DOOR32.SYS\".\nERROR: Cannot load DOOR32.SYS"))
         << door.screen_text();
     EXPECT_EQ(door.wait_for_exit(), 0);
+}
+
+// On the sysop's terminal each error line is followed by what he needs to
+// put it right, in the form Unix tools use.
+TEST_F(RuxslabStartup, ErrorLinesAreFollowedByTheirDetail)
+{
+    struct StartUpError {
+        std::string control_file;
+        std::vector<std::string> parameters;
+        std::string shown;
+        int exit_code;
+    };
+    const StartUpError cases[] = {
+        {"BBSTYPE FOOBAR\r\n", {}, "ERROR: Invalid parameter\nruxslab: BBSTYPE FOOBAR in /", 0},
+        {"BBSTYPE DOORSYS\r\n",
+         {"/N0"},
+         "ERROR: Invalid parameter\nruxslab: /N0: the node number is a whole number from 1 to 255",
+         0},
+        {"BBSTYPE LOCAL\r\n",
+         {"/Hstdio"},
+         "ERROR: /H and a local run contradict each other\nruxslab: /H names the caller's line "
+         "(stdio), but /",
+         0},
+        {"BBSTYPE DOORSYS\r\n", {}, "ERROR: Cannot load DOOR.SYS\nruxslab: opening /", 0},
+        {"", {"/M7"}, "ERROR: Configuration file, RUX7.CTL, is missing!\nruxslab: neither /", 104},
+    };
+    for (const StartUpError& entry : cases) {
+        SCOPED_TRACE(entry.shown);
+        std::filesystem::remove(directory.file_path("RUX.CTL"));
+        if (!entry.control_file.empty())
+            write_file(directory.file_path("RUX.CTL"), entry.control_file);
+        PtyTerminal door = start_door(entry.parameters);
+        EXPECT_TRUE(door.wait_for_text(entry.shown)) << door.screen_text();
+        EXPECT_EQ(door.wait_for_exit(), entry.exit_code);
+    }
 }
 
 TEST_F(RuxslabStartup, LocalLogonAsksForTheName)
