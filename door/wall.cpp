@@ -5,7 +5,11 @@
 //   length, and each accepted line is stored before the next is asked for.
 // - After a dialogue that added a line, the HTMLWALL page of every node of
 //   the directory is renewed from the ANSI wall (wall/node_pages.h), under
-//   the wall files' lock; a page that cannot be written is a failing file
+//   the wall files' lock. The pages are copies and the walls are the door's
+//   job: a page that cannot be written is told to the sysop (ERROR.LOG, and
+//   the local screen or standard error) once a run, and the visit goes on.
+//   On a terminal the line stands two seconds, as a start-up error does,
+//   before the menu clears it. A rotation that fails is a failing file
 //   operation like any other (the lines are stored before it).
 // - With ROTATE, the wall is moved to the old wall once it has grown past
 //   the count, after the dialogue and never during it, so a caller never
@@ -44,6 +48,23 @@ WallPaths wall_paths;
 
 namespace {
 
+constexpr unsigned PAGE_FAILURE_PAUSE_MS = 2000;
+
+// Tells the sysop the first time in the run that a page was not written.
+void tell_page_failure(const std::string& failure)
+{
+    if (door.html_wall_failure_told) {
+        return;
+    }
+    door.html_wall_failure_told = true;
+    const std::string message = "HTMLWALL page not written: " + failure;
+    note_in_error_log({sysop_message_program() + ": " + message});
+    report_to_sysop(message);
+    if (console_shown_on_terminal()) {
+        delay_ms(PAGE_FAILURE_PAUSE_MS);
+    }
+}
+
 // After a dialogue that added lines, under the wall files' lock: the wall
 // moved to the old wall when ROTATE asks and it has grown past its count,
 // then the web pages that this node's and the other nodes' control files
@@ -56,15 +77,19 @@ void after_wall_change()
     }
     FileLock lock;
     if (int error = wall_lock_try(lock, wall_paths); error != 0) {
-        raise_runtime_error(error);
+        raise_file_error(error);
     }
     try {
         if (door.rotate_over_lines != 0 && wall_line_count(wall_paths) > door.rotate_over_lines) {
             rotate_wall(wall_paths, door.rotate_keep_lines);
         }
+    } catch (const ToolError& error) {
+        raise_runtime_error(error.dos_error, error.what());
+    }
+    try {
         renew_node_pages(wall_paths, pages);
     } catch (const ToolError& error) {
-        raise_runtime_error(error.dos_error);
+        tell_page_failure(error.what());
     }
 }
 

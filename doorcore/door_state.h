@@ -34,6 +34,7 @@ struct DoorState {
     std::string bbs_name;
     std::string pause_code = "@PAUSE@";
     std::string html_wall;              // HTMLWALL: the web page kept up to date; empty: none
+    bool html_wall_failure_told = false;  // a page not written is told once a run
     std::uint16_t lines_per_visit = 0;  // MAXLINES: the lines one visit may add; 0: no limit
     std::uint16_t lines_added = 0;      // the lines this visit has added so far
     std::uint32_t rotate_over_lines = 0;  // ROTATE: the wall's lines that start a rotation; 0: never

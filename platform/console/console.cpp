@@ -410,8 +410,14 @@ bool console_on_terminal()
 void console_report_line(std::string_view text)
 {
     console_write_line(text);
-    if (console_default_presenter() != PresenterKind::TERMINAL || console.terminal_unusable)
+    if (!console_shown_on_terminal())
         std::fprintf(stderr, "%.*s\n", static_cast<int>(text.size()), text.data());
+}
+
+// A terminal of the process's own, usable.
+bool console_shown_on_terminal()
+{
+    return console_default_presenter() == PresenterKind::TERMINAL && !console.terminal_unusable;
 }
 
 // True when a key is in the buffer.

@@ -127,6 +127,8 @@ bool console_on_terminal();
 // Writes a line for the sysop: on the screen, and on standard error too when
 // the process has no terminal to show the screen on.
 void console_report_line(std::string_view text);
+// True when a terminal shows the screen to the sysop.
+bool console_shown_on_terminal();
 
 // Keyboard. An extended key is 0 followed by its scan code on the next read
 // (F1..F10 are 59..68).

@@ -40,16 +40,6 @@ std::vector<std::string> dos_file_lines(const std::string& contents)
     return lines;
 }
 
-// The rows of a screen as one text, each row padded to the full width, so
-// that a line longer than the screen is found whole.
-std::string unwrapped(const std::vector<std::string>& rows)
-{
-    std::string text;
-    for (const std::string& row : rows)
-        text += row + std::string(80 - std::min<std::size_t>(row.size(), 80), ' ');
-    return text;
-}
-
 struct WallFault {
     std::string_view name;
     void (*prepare)(const TemporaryDirectory& node);
@@ -124,8 +114,7 @@ TEST_P(WallNotWritable, EndsThroughTheRunTimeErrorWithItsLogEntry)
         "ruxslab: " + std::string(fault.operation) + " " +
         std::filesystem::canonical(node.path()).string() + "/" + std::string(fault.file) + ": " +
         std::string(fault.reason);
-    EXPECT_NE(unwrapped(sysop->screen_lines()).find(sysop_line), std::string::npos)
-        << sysop->screen_text();
+    EXPECT_TRUE(sysop->wait_for_wrapped_text(sysop_line)) << sysop->screen_text();
     EXPECT_TRUE(caller.wait_for_text(CALLER_NOTICE)) << caller.screen_text();
 
     std::vector<std::string> entry = dos_file_lines(node_file("ERROR.LOG"));

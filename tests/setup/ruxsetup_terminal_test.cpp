@@ -14,16 +14,6 @@ namespace {
 constexpr std::string_view SAMPLE_PATH_LIST =
     "C:\\RUX\\\r\nRUX.LOG\r\nWALL.ANS\r\nWALL.ASC\r\nLAST.ANS\r\nLAST.ASC\r\nOLD.ANS\r\nOLD.ASC\r\n";
 
-// The rows of a screen as one text, each padded to the full width, so that
-// a line longer than the screen is found whole.
-std::string unwrapped(const std::vector<std::string>& rows)
-{
-    std::string text;
-    for (const std::string& row : rows)
-        text += row + std::string(80 - std::min<std::size_t>(row.size(), 80), ' ');
-    return text;
-}
-
 class RuxsetupTerminal : public ::testing::Test {
 protected:
     TemporaryDirectory directory;
@@ -98,10 +88,9 @@ TEST_F(RuxsetupTerminal, OutsideANodeSaysWhereTheSampleNodeIs)
     PtyTerminal terminal(RUXSETUP_PATH, {}, directory.path());
     EXPECT_TRUE(terminal.wait_for_text("Runtime error 2 at ")) << terminal.screen_text();
     EXPECT_EQ(terminal.wait_for_exit(), 2);
-    const std::string screen = unwrapped(terminal.screen_lines());
-    EXPECT_NE(screen.find(advice), std::string::npos) << terminal.screen_text();
-    EXPECT_NE(screen.find("/ruxslab/sample-node to make one"), std::string::npos);
-    EXPECT_NE(screen.find(missing), std::string::npos) << terminal.screen_text();
+    EXPECT_TRUE(terminal.wait_for_wrapped_text(advice)) << terminal.screen_text();
+    EXPECT_TRUE(terminal.wait_for_wrapped_text("/ruxslab/sample-node to make one"));
+    EXPECT_TRUE(terminal.wait_for_wrapped_text(missing)) << terminal.screen_text();
 
     const DetachedRun run = run_detached(RUXSETUP_PATH, {}, directory.path());
     EXPECT_EQ(run.exit_code, 2);
@@ -126,8 +115,7 @@ TEST_F(RuxsetupTerminal, UnreadablePathListIsNamedWithAndWithoutATerminal)
     PtyTerminal terminal(RUXSETUP_PATH, {}, directory.path());
     EXPECT_TRUE(terminal.wait_for_text("Runtime error 5 at ")) << terminal.screen_text();
     EXPECT_EQ(terminal.wait_for_exit(), 5);
-    EXPECT_NE(unwrapped(terminal.screen_lines()).find(line), std::string::npos)
-        << terminal.screen_text();
+    EXPECT_TRUE(terminal.wait_for_wrapped_text(line)) << terminal.screen_text();
 
     const DetachedRun run = run_detached(RUXSETUP_PATH, {}, directory.path());
     EXPECT_EQ(run.exit_code, 5);

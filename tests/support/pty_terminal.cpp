@@ -155,9 +155,23 @@ void PtyTerminal::check_exited()
 // Waits until the text is on the screen.
 bool PtyTerminal::wait_for_text(std::string_view text, std::chrono::milliseconds timeout)
 {
+    return wait_for_shown(text, &TerminalScreen::text, timeout);
+}
+
+// Waits for a text that may wrap.
+bool PtyTerminal::wait_for_wrapped_text(std::string_view text, std::chrono::milliseconds timeout)
+{
+    return wait_for_shown(text, &TerminalScreen::unwrapped_text, timeout);
+}
+
+// Takes output in until the screen, read so, shows the text.
+bool PtyTerminal::wait_for_shown(std::string_view text, std::string (TerminalScreen::*read)(),
+                                 std::chrono::milliseconds timeout)
+{
     auto deadline = std::chrono::steady_clock::now() + timeout;
     for (;;) {
-        if (screen_text().find(text) != std::string::npos)
+        take_all_output();
+        if ((screen_.*read)().find(text) != std::string::npos)
             return true;
         if (exited_ || std::chrono::steady_clock::now() >= deadline)
             return false;

@@ -35,6 +35,10 @@ public:
     // the timeout passes or the program ends without showing it.
     bool wait_for_text(std::string_view text,
                        std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
+    // The same for a text that may be longer than a row: the screen is read
+    // cell after cell across the rows (TerminalScreen::unwrapped_text).
+    bool wait_for_wrapped_text(std::string_view text,
+                               std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
 
     // The rows as UTF-8 text, trailing blanks cut.
     std::vector<std::string> screen_lines();
@@ -52,6 +56,9 @@ public:
     int wait_for_exit(std::chrono::milliseconds timeout = PTY_DEFAULT_TIMEOUT);
 
 private:
+    // Waits until the screen as read shows the text.
+    bool wait_for_shown(std::string_view text, std::string (TerminalScreen::*read)(),
+                        std::chrono::milliseconds timeout);
     bool take_output(int wait_ms);  // false when nothing came
     void take_all_output();
     void check_exited();

@@ -160,6 +160,16 @@ std::string TerminalScreen::text()
     return joined;
 }
 
+// Every cell in reading order.
+std::string TerminalScreen::unwrapped_text()
+{
+    std::string cells;
+    for (int row = 1; row <= size_.rows; ++row)
+        for (int column = 1; column <= size_.columns; ++column)
+            cells += cell_text(column, row);
+    return cells;
+}
+
 // The character in one cell.
 std::string TerminalScreen::cell_text(int column, int row)
 {

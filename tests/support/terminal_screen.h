@@ -63,6 +63,9 @@ public:
 
     std::vector<std::string> lines();  // every row, trailing blanks cut
     std::string text();                // the rows joined by "\n"
+    // Every cell, row after row, blanks and all: a line longer than a row
+    // reads as one text across the wrap.
+    std::string unwrapped_text();
     std::string cell_text(int column, int row);  // a blank for an empty cell
     CellColour cell_colour(int column, int row);
     unsigned bells() const { return bells_; }

@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <thread>
 
 #include "tests/e2e/door_node.h"
+#include "tests/support/detached_run.h"
 #include "tests/hosts/add_line_run.h"
 #include "tests/walltool/browser.h"
 
@@ -37,7 +39,67 @@ std::string span_colour(const BrowserView& view, std::string_view text)
     return "";
 }
 
-class WebPage : public DoorNode {};
+// One add-line dialogue that keeps the line; with back_at_menu, until the
+// menu shows again.
+template <typename Caller>
+void add_one_line(Caller& caller, std::string_view line, bool back_at_menu = true)
+{
+    type_line(caller, std::string(line) + "\r", line);
+    ASSERT_TRUE(caller.wait_for_text("Is this Okay?"));
+    caller.send("Y");
+    ASSERT_TRUE(caller.wait_for_text("Add Another Line?"));
+    caller.send("N");
+    if (back_at_menu)
+        ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY));
+}
+
+class WebPage : public DoorNode {
+protected:
+    // The sysop's line for a page in a directory that is not there.
+    std::string page_failure_line() const
+    {
+        return "ruxslab: HTMLWALL page not written: creating " +
+               std::filesystem::canonical(node.path()).string() +
+               "/www/wall.html: No such file or directory";
+    }
+    // Two visits' worth of dialogues are stored whatever became of the page,
+    // and ERROR.LOG has the page's failure once.
+    void expect_lines_kept_and_one_note()
+    {
+        EXPECT_EQ(node_file(ASCII_WALL), dos_lines({EARLIER_PLAIN_LINE, "first line", "second line"}));
+        const std::string error_log = node_file("ERROR.LOG");
+        EXPECT_NE(error_log.find("\r\n" + page_failure_line() + "\r\n"), std::string::npos) << error_log;
+        EXPECT_EQ(error_log.find("Error Log"), error_log.rfind("Error Log")) << error_log;
+    }
+};
+
+TEST_F(WebPage, PageThatCannotBeWrittenIsToldOnceAndTheVisitGoesOn)
+{
+    start_caller_at_menu(dos_lines({"HTMLWALL www/wall.html"}));
+    add_one_line(caller, "first line", false);
+    EXPECT_TRUE(sysop->wait_for_wrapped_text(page_failure_line())) << sysop->screen_text();
+    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY)) << screens(*sysop, caller);
+    add_one_line(caller, "second line");
+    caller.send("Q");
+    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    expect_lines_kept_and_one_note();
+}
+
+TEST_F(WebPage, PageThatCannotBeWrittenIsOnStandardErrorWithoutATerminal)
+{
+    write_control_file("DOORSYS", dos_lines({"HTMLWALL www/wall.html"}));
+    write_drop_file(door_sys("John Doe", 60));
+    DetachedRun run;
+    std::thread door([&] { run = run_detached(ruxslab_binary(), {"/P" + drop_directory}, node.path()); });
+    EXPECT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << caller.screen_text();
+    add_one_line(caller, "first line");
+    add_one_line(caller, "second line");
+    caller.send("Q");
+    door.join();
+    EXPECT_EQ(run.exit_code, 0) << run.standard_error;
+    EXPECT_EQ(run.standard_error, page_failure_line() + "\n");
+    expect_lines_kept_and_one_note();
+}
 
 TEST_F(WebPage, DoorRenewsThePageABrowserShowsAsTheWallInItsColours)
 {
