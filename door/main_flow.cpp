@@ -5,6 +5,9 @@
 //   order; a key that is no choice simply draws the whole screen again.
 // - The ANSI file of a pair is shown only to callers in ANSI mode; RIP and
 //   music callers get the plain copy, which their terminals show safely.
+// - The caller's name goes into the log (and the InterBBS packets) without
+//   the control bytes a drop file may carry, as his typed text cannot carry
+//   them either: whoever reads the log in a terminal keeps his screen.
 // - A run-time error during the caller's visit (a wall that cannot be
 //   written, most often) is told to the caller in one line before the port
 //   closes, in the words the door uses for a missing file; the run then ends
@@ -26,6 +29,7 @@
 #include "doorcore/door_state.h"
 #include "doorcore/show_file.h"
 #include "exitlog/exit_report.h"
+#include "platform/dos/plain_text.h"
 #include "platform/process/process.h"
 
 std::string caller_full_name;
@@ -182,7 +186,8 @@ void ruxslab_start()
     install_exit_report();
     door_start("RUX.CTL");
     install_exit_handler(tell_caller_of_runtime_error);
-    caller_full_name = (door.user_first_name + " " + door.user_last_name).substr(0, FULL_NAME_LIMIT);
+    caller_full_name = without_control_bytes(door.user_first_name + " " + door.user_last_name)
+                           .substr(0, FULL_NAME_LIMIT);
     read_path_list();
 }
 

@@ -16,10 +16,13 @@
 // - Blink turns the text (not its background) transparent half the time, as
 //   the PC's blink hides the glyph and keeps the cell's colour; the text
 //   stays in the page for copying and searching.
+// - The title (a command line's --title, a control file's BBSNAME) goes in
+//   without control bytes: the page is also read as text, in a terminal.
 #include "wall/html_writer.h"
 
 #include <array>
 
+#include "platform/dos/plain_text.h"
 #include "wall/glyph_text.h"
 #include "wall/last_rows.h"
 
@@ -89,7 +92,7 @@ std::string page_glyph(std::uint8_t byte)
 std::string html_page_start(std::string_view title)
 {
     return "<!DOCTYPE html>\n<html>\n<head>\n<meta charset=\"utf-8\">\n<title>" +
-           escaped(title) + "</title>\n<style>\n" + style_sheet() +
+           escaped(without_control_bytes(title)) + "</title>\n<style>\n" + style_sheet() +
            "</style>\n</head>\n<body>\n<pre class=\"wall\">";
 }
 

@@ -73,6 +73,25 @@ TEST_F(WallRun, AddedLineReachesAllFiveFilesAndReadsBackInColour)
     EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE, "JOHN DOE : Red yellow and white"}));
 }
 
+// A drop file's name with control bytes: the log gets the name without
+// them, as a typed line cannot carry them either.
+TEST_F(WallRun, CallersNameGoesIntoTheLogWithoutControlBytes)
+{
+    write_control_file("DOORSYS");
+    write_drop_file(door_sys("Fu\x02zz Ca\x1b[2Jller", 60));
+    start_door();
+    ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(*sysop, caller);
+    caller.send("A");
+    ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(*sysop, caller);
+    caller.send("hello\r");
+    ASSERT_TRUE(caller.wait_for_text("Is this Okay?")) << screens(*sysop, caller);
+    caller.send("Y");
+    ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << screens(*sysop, caller);
+    caller.send("NQ");
+    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE, "FUZZ CA[2JLLER : hello"}));
+}
+
 // One line in an open dialogue: "A" at the menu or "Y" for another, the
 // line, Enter and Y; back once the door asks for another line. The echo of
 // the unique line shows that the input screen is new.

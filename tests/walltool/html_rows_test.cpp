@@ -49,4 +49,12 @@ TEST_F(HtmlRows, EachRunOfOneColourIsASpanOfItsClasses)
     }
 }
 
+// The page is read as text too: its title keeps no byte that would act on
+// a terminal, and is escaped as the rows are.
+TEST_F(HtmlRows, TitleTakesNoControlBytes)
+{
+    ASSERT_EQ(run_tool("html", {"--title", "Slab\x1b[2J\x07 Board <1>\x7f"}), 0);
+    EXPECT_NE(output.find("<title>Slab[2J Board &lt;1&gt;</title>"), std::string::npos) << output;
+}
+
 }  // namespace
