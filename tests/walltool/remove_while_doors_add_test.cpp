@@ -1,7 +1,8 @@
-// "ruxwall remove" run again and again while ten real doors, each on its own
-// caller line, add lines to one shared wall: every added line is in both
-// walls once and whole, every removed line is gone from both, and the log
-// has the sysop's entries.
+// "ruxwall remove" and "ruxwall rotate" run again and again while ten real
+// doors, each on its own caller line, add lines to one shared wall: every
+// added line is in both walls (or, rotated, both old walls) once, whole and
+// in its door's order, every removed line is gone from both, the log has the
+// sysop's entries, and the nodes' page shows the wall as it ended.
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -19,6 +20,7 @@
 #include "tests/e2e/door_node.h"
 #include "tests/e2e/drop_files.h"
 #include "tests/support/temp_directory.h"
+#include "tests/walltool/browser.h"
 #include "tests/walltool/wall_node.h"
 
 namespace {
@@ -128,7 +130,8 @@ protected:
         const DropFile drop_file = door_sys("Caller " + number, 60);
         write_file(drop + "/" + drop_file.name, drop_file.contents);
         write_file("RUX" + number + ".CTL",
-                   dos_lines({"BBSTYPE DOORSYS", std::string("DEVICE1 ") + slave_name}));
+                   dos_lines({"BBSTYPE DOORSYS", std::string("DEVICE1 ") + slave_name,
+                              "HTMLWALL page.html"}));
         const std::string binary = ruxslab_binary();
         const std::vector<std::string> arguments = {"ruxslab", "/P" + drop, "/M" + number,
                                                     "/N" + number};
@@ -228,64 +231,95 @@ protected:
         return busy;
     }
 
+    // Starts the doors, runs the sysop's command again and again until every
+    // caller is done (or it has run the most times given), waits for the
+    // doors; how many times the command succeeded.
+    int run_beside_doors(const std::string& command, int most_runs)
+    {
+        for (int n = 0; n < DOORS; ++n) {
+            doors[n].number = n + 1;
+            start_door(doors[n]);
+        }
+        std::atomic<bool> callers_done = false;
+        std::atomic<int> runs = 0;
+        std::atomic<int> failed_runs = 0;
+        std::thread sysop([&] {
+            while (!callers_done && runs < most_runs) {
+                if (std::system(command.c_str()) == 0)
+                    ++runs;
+                else
+                    ++failed_runs;
+            }
+        });
+        const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
+        while (drive_callers() && std::chrono::steady_clock::now() < deadline) {
+        }
+        callers_done = true;
+        sysop.join();
+        for (DoorRun& door : doors) {
+            int status = -1;
+            EXPECT_EQ(waitpid(door.pid, &status, 0), door.pid);
+            door.pid = -1;
+            EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "door " << door.number;
+            EXPECT_EQ(door.lines_added, LINES_PER_DOOR) << "door " << door.number;
+        }
+        EXPECT_EQ(failed_runs, 0);
+        return runs;
+    }
+
     TemporaryDirectory node;
     std::vector<DoorRun> doors = std::vector<DoorRun>(DOORS);
 };
 
+// The lines of a wall file without their colours.
+std::vector<std::string> plain_lines(const std::string& path)
+{
+    std::vector<std::string> lines = file_lines(path);
+    std::transform(lines.begin(), lines.end(), lines.begin(), without_colours);
+    return lines;
+}
+
+// Every door's lines are there once each and in the order it added them.
+void expect_added_once_in_order(const std::vector<std::string>& added_lines, const char* wall)
+{
+    std::vector<std::string> sorted = added_lines;
+    std::sort(sorted.begin(), sorted.end());
+    std::vector<std::string> expected;
+    for (int n = 1; n <= DOORS; ++n)
+        for (int k = 1; k <= LINES_PER_DOOR; ++k)
+            expected.push_back(plain_line(n, k));
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(sorted, expected) << wall;
+    for (int n = 1; n <= DOORS; ++n) {
+        std::vector<std::string> of_door;
+        for (const std::string& line : added_lines)
+            if (line.starts_with("node " + std::to_string(n) + " "))
+                of_door.push_back(line);
+        std::vector<std::string> in_order;
+        for (int k = 1; k <= LINES_PER_DOOR; ++k)
+            in_order.push_back(plain_line(n, k));
+        EXPECT_EQ(of_door, in_order) << wall << ", door " << n;
+    }
+}
+
 TEST_F(RemoveWhileDoorsAdd, NoAddedLineIsLostAndEveryRemovedLineIsGone)
 {
     make_node();
-    for (int n = 0; n < DOORS; ++n) {
-        doors[n].number = n + 1;
-        start_door(doors[n]);
-    }
-
     // The sysop removes the wall's first line again and again meanwhile.
-    std::atomic<bool> callers_done = false;
-    std::atomic<int> removals = 0;
-    std::atomic<int> failed_removals = 0;
-    const std::string remove_first = "'" + ruxwall_binary() + "' remove 1 >/dev/null";
-    std::thread sysop([&] {
-        while (!callers_done && removals < OLD_LINES - 1) {
-            if (std::system(remove_first.c_str()) == 0)
-                ++removals;
-            else
-                ++failed_removals;
-        }
-    });
-    const auto deadline = std::chrono::steady_clock::now() + RUN_TIMEOUT;
-    while (drive_callers() && std::chrono::steady_clock::now() < deadline) {
-    }
-    callers_done = true;
-    sysop.join();
-    for (DoorRun& door : doors) {
-        int status = -1;
-        ASSERT_EQ(waitpid(door.pid, &status, 0), door.pid);
-        door.pid = -1;
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "door " << door.number;
-        EXPECT_EQ(door.lines_added, LINES_PER_DOOR) << "door " << door.number;
-    }
-    EXPECT_EQ(failed_removals, 0);
+    const int removals =
+        run_beside_doors("'" + ruxwall_binary() + "' remove 1 >/dev/null", OLD_LINES - 1);
     ASSERT_GT(removals, 0);
 
     // The old lines not removed, in their order, then every added line once.
-    std::vector<std::string> added;
-    for (int n = 1; n <= DOORS; ++n)
-        for (int k = 1; k <= LINES_PER_DOOR; ++k)
-            added.push_back(plain_line(n, k));
-    std::sort(added.begin(), added.end());
     std::vector<std::string> expected_old;
     for (int n = removals + 1; n <= OLD_LINES; ++n)
         expected_old.push_back(old_line(n));
     for (const char* wall : {"GRAFITTI.ASC", "GRAFITTI.ANS"}) {
-        std::vector<std::string> lines = file_lines(node.file_path(wall));
-        std::transform(lines.begin(), lines.end(), lines.begin(), without_colours);
-        ASSERT_EQ(lines.size(), expected_old.size() + added.size()) << wall;
+        const std::vector<std::string> lines = plain_lines(node.file_path(wall));
+        ASSERT_EQ(lines.size(), expected_old.size() + DOORS * LINES_PER_DOOR) << wall;
         std::vector<std::string> old_part(lines.begin(), lines.begin() + expected_old.size());
-        std::vector<std::string> new_part(lines.begin() + expected_old.size(), lines.end());
-        std::sort(new_part.begin(), new_part.end());
         EXPECT_EQ(old_part, expected_old) << wall;
-        EXPECT_EQ(new_part, added) << wall;
+        expect_added_once_in_order({lines.begin() + expected_old.size(), lines.end()}, wall);
     }
 
     // The sysop's entries in order, among the callers' lines.
@@ -297,7 +331,45 @@ TEST_F(RemoveWhileDoorsAdd, NoAddedLineIsLostAndEveryRemovedLineIsGone)
     for (int n = 1; n <= removals; ++n)
         expected_sysop.push_back("SYSOP REMOVED : " + old_line(n));
     EXPECT_EQ(sysop_entries, expected_sysop);
-    EXPECT_EQ(caller_entries.size(), added.size());
+    EXPECT_EQ(caller_entries.size(), static_cast<std::size_t>(DOORS * LINES_PER_DOOR));
+}
+
+TEST_F(RemoveWhileDoorsAdd, RotationLosesNoLineAndThePageShowsTheWallAsItEnds)
+{
+    make_node();
+    const int rotations = run_beside_doors(
+        "'" + ruxwall_binary() + "' rotate --keep 3 >/dev/null", DOORS * LINES_PER_DOOR * 10);
+    ASSERT_GT(rotations, 0);
+
+    // The old walls and the walls, one after the other, hold the old lines
+    // in their order and then every added line once, in both forms.
+    std::vector<std::string> expected_old;
+    for (int n = 1; n <= OLD_LINES; ++n)
+        expected_old.push_back(old_line(n));
+    for (const auto& [old_wall, wall] : {std::pair("OLDGRAF.ASC", "GRAFITTI.ASC"),
+                                         std::pair("OLDGRAF.ANS", "GRAFITTI.ANS")}) {
+        std::vector<std::string> lines = plain_lines(node.file_path(old_wall));
+        const std::vector<std::string> on_wall = plain_lines(node.file_path(wall));
+        EXPECT_LE(on_wall.size(), 3U + DOORS * LINES_PER_DOOR) << wall;
+        lines.insert(lines.end(), on_wall.begin(), on_wall.end());
+        ASSERT_EQ(lines.size(), expected_old.size() + DOORS * LINES_PER_DOOR) << wall;
+        std::vector<std::string> old_part(lines.begin(), lines.begin() + expected_old.size());
+        EXPECT_EQ(old_part, expected_old) << wall;
+        expect_added_once_in_order({lines.begin() + expected_old.size(), lines.end()}, wall);
+    }
+    EXPECT_EQ(plain_lines(node.file_path("GRAFITTI.ASC")),
+              plain_lines(node.file_path("GRAFITTI.ANS")));
+
+    std::size_t rotation_entries = 0;
+    std::size_t caller_entries = 0;
+    for (const std::string& line : file_lines(node.file_path("RUXSLAB.LOG")))
+        ++(line.starts_with("SYSOP ROTATED : ") ? rotation_entries : caller_entries);
+    EXPECT_GT(rotation_entries, 0U);
+    EXPECT_EQ(caller_entries, static_cast<std::size_t>(DOORS * LINES_PER_DOOR));
+
+    // Every change renewed the page under the lock: it ends as the wall.
+    const BrowserView page = open_in_browser(node.file_path("page.html"), node.path());
+    EXPECT_EQ(page.lines, plain_lines(node.file_path("GRAFITTI.ASC")));
 }
 
 }  // namespace
