@@ -49,8 +49,9 @@ void add_one_line(Caller& caller, std::string_view line, bool back_at_menu = tru
     caller.send("Y");
     ASSERT_TRUE(caller.wait_for_text("Add Another Line?"));
     caller.send("N");
-    if (back_at_menu)
+    if (back_at_menu) {
         ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY));
+    }
 }
 
 class WebPage : public DoorNode {
