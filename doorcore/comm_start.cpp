@@ -45,12 +45,13 @@ void wire_com_ports()
     }
 }
 
-// The warning on the local screen, and its pause.
+// The warning on the local screen (and on standard error without a
+// terminal), and its pause.
 void warn_fossil_not_initialised()
 {
     console_write_line();
-    console_write_line("Fossil was not initialized properly! You should change to INTERNAL");
-    console_write_line("communications routines.");
+    console_report_line("Fossil was not initialized properly! You should change to INTERNAL");
+    console_report_line("communications routines.");
     delay_ms(FOSSIL_WARNING_PAUSE_MS);
 }
 

@@ -86,7 +86,12 @@ TEST_F(CommFrontEndTest, FossilThatDoesNotAnswerTheSignatureIsReportedLocally)
 {
     use_fossil(false);
     record_fossil_calls({0x04});
+    testing::internal::CaptureStderr();
     comm_start();
+    EXPECT_EQ(testing::internal::GetCapturedStderr(),
+              "Fossil was not initialized properly! You should change to INTERNAL\n"
+              "communications routines.\n")
+        << "without a terminal, the warning is on standard error too";
     EXPECT_FALSE(comm.comm_open_ok);
     EXPECT_TRUE(door.comm_is_open);
     EXPECT_TRUE(screen_shows("Fossil was not initialized properly! You should change to INTERNAL"));

@@ -181,6 +181,23 @@ TEST_F(Dorinfo, ExactNameIsLookedForInTheDropFileDirectory)
     EXPECT_EQ(door.time_left_minutes, 11);
 }
 
+// /P naming a DORINFO file: the BBS said which file is this caller's, and
+// it is read before the node's own names; another file's name changes
+// nothing.
+TEST_F(Dorinfo, FileThatPNamedIsReadFirst)
+{
+    write_dorinfo("DORINFO3.DEF", "19200 BAUD,N,8,1", "1", "33");
+    write_dorinfo("DORINFO1.DEF", "19200 BAUD,N,8,1", "1", "11");
+    const std::pair<const char*, int> cases[] = {
+        {"DORINFO3.DEF", 33}, {"dorinfo3.def", 33}, {"DOOR.SYS", 11}, {"", 11}};
+    for (const auto& [named, minutes] : cases) {
+        door.drop_file_named = named;
+        door.node_number = 1;
+        read_drop_file();
+        EXPECT_EQ(door.time_left_minutes, minutes) << named;
+    }
+}
+
 TEST_F(Dorinfo, NodeSixteenDoesNotTakeNodeTensFile)
 {
     write_dorinfo("DORINFO10.DEF");

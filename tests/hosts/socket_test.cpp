@@ -108,6 +108,19 @@ TEST_F(SocketHost, Door32SysHandsTheSocketOnItsSecondLine)
     expect_on_the_wall("Door32 caller");
 }
 
+// ENiGMA's {dropFile} is the drop file's own path: its directory is taken.
+TEST_F(SocketHost, Door32SysNamedByItsOwnPath)
+{
+    int socket = hand_over_socket(true);
+    write_control_file("DOOR32");
+    write_door32_sys("2", std::to_string(socket));
+    start_bbs_door({"/P" + drop_directory + "/door32.sys"});
+    ASSERT_TRUE(client->wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << sysop->screen_text();
+    add_line_and_quit(*client, "By its path", "By its path", "\r\n");
+    EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
+    expect_on_the_wall("By its path");
+}
+
 struct ConnectBackCase {
     const char* control;
     bool telnet;
