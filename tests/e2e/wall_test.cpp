@@ -7,6 +7,7 @@
 #include <functional>
 
 #include "tests/e2e/door_node.h"
+#include "tests/hosts/add_line_run.h"
 
 namespace {
 
@@ -81,13 +82,7 @@ TEST_F(WallRun, CallersNameGoesIntoTheLogWithoutControlBytes)
     write_drop_file(door_sys("Fu\x02zz Ca\x1b[2Jller", 60));
     start_door();
     ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << screens(*sysop, caller);
-    caller.send("A");
-    ASSERT_TRUE(caller.wait_for_text("Enter your line")) << screens(*sysop, caller);
-    caller.send("hello\r");
-    ASSERT_TRUE(caller.wait_for_text("Is this Okay?")) << screens(*sysop, caller);
-    caller.send("Y");
-    ASSERT_TRUE(caller.wait_for_text("Add Another Line?")) << screens(*sysop, caller);
-    caller.send("NQ");
+    add_line_and_quit(caller, "hello", "hello");
     EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
     EXPECT_EQ(node_file(LOG_FILE), dos_lines({EARLIER_LOG_LINE, "FUZZ CA[2JLLER : hello"}));
 }
