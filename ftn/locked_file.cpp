@@ -2,7 +2,9 @@
 // outgoing queue and the MSGID memory.
 //
 // Deliberate: the lock is taken on the file itself and given back when it
-// is closed, so a killed process never leaves it held.
+// is closed, so a killed process never leaves it held. A new file gets
+// what the umask leaves, as the wall's files do, so nodes and the sysop
+// sharing a directory through its group (umask 002) can all write it.
 #include "ftn/locked_file.h"
 
 #include <fcntl.h>
@@ -12,7 +14,7 @@
 // Opens and locks the file.
 LockedFile::LockedFile(const std::string& path)
 {
-    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+    descriptor_ = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
     if (descriptor_ >= 0 && ::flock(descriptor_, LOCK_EX) != 0) {
         ::close(descriptor_);
         descriptor_ = -1;
