@@ -117,16 +117,16 @@ std::string html_page_end()
     return "</pre>\n</body>\n</html>\n";
 }
 
-// The page of the rows, to the output.
-void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::string_view title)
+// The page of the wall's rows, to the output, a row at a time.
+void write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title)
 {
     tool_output_write(output, html_page_start(title));
     std::string text;
-    for (const WallRow& row : rows) {
+    rows.read([&output, &text](const WallRow& row) {
         text.clear();
         append_html_row(text, shown_row(row));
         tool_output_write(output, text);
-    }
+    });
     tool_output_write(output, html_page_end());
 }
 
@@ -134,7 +134,7 @@ void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::s
 void renew_html_page(std::string_view ansi_wall, std::string_view page_name,
                      std::string_view title)
 {
-    const std::deque<WallRow> rows = last_wall_rows(ansi_wall, MOST_ROWS);
+    LastWallRows rows(ansi_wall, MOST_ROWS);
     ToolOutput output;
     tool_output_open(output, std::string(page_name));
     write_html_page(output, rows, title);

@@ -2,10 +2,11 @@
 // each run of one colour a <span> whose classes name the PC colours.
 #pragma once
 
-#include <deque>
+#include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "wall/last_rows.h"
 #include "wall/wall_output.h"
 #include "wall/wall_reader.h"
 
@@ -16,8 +17,8 @@ void append_html_row(std::string& text, const ShownRow& row);
 // The rest of the page after the last row.
 std::string html_page_end();
 
-// The whole page of the rows.
-void write_html_page(ToolOutput& output, const std::deque<WallRow>& rows, std::string_view title);
+// The whole page of the wall's last rows.
+void write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title);
 // Writes the page of the named ANSI wall (its last MOST_ROWS lines) to the
 // named file, beside it first and moved into place whole; a ToolError when
 // either cannot be done.

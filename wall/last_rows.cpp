@@ -11,15 +11,18 @@
 #include "wall/last_rows.h"
 
 #include <array>
+#include <deque>
 
 #include "wall/glyph_text.h"
 #include "wall/wall_error.h"
+#include "wall/wall_tail.h"
 
 namespace {
 
 // ANSI colour index of the PC colours 0..7 (the table is its own inverse).
 constexpr std::array<int, 8> PC_TO_ANSI_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int BRIGHT = 8;
+constexpr std::size_t KEPT_ROWS = 1000;  // at most 160 KB of cells kept; more are counted, then read again
 
 // Appends the SGR sequence that sets the cell's colours from scratch.
 void append_colour_sequence(std::string& text, const Cell& cell)
@@ -38,17 +41,68 @@ void append_colour_sequence(std::string& text, const Cell& cell)
 
 }  // namespace
 
-// Keeps the last count rows as the wall goes by.
-std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count)
+// Opens the wall, finds its end and where to read from.
+LastWallRows::LastWallRows(std::string_view wall_name, std::size_t count) : name_(wall_name), count_(count)
+{
+    int error = open_wall(wall_, wall_name);
+    if (error == 0)
+        error = wall_data_end(wall_, end_);
+    if (error == 0)
+        error = find_wall_tail_start(wall_, end_, count_, start_);
+    check_dos_error(error, name_);
+}
+
+// A few rows are kept in a ring, many counted first and then passed over.
+void LastWallRows::read(const RowSink& sink)
+{
+    if (count_ <= KEPT_ROWS)
+        read_kept(sink);
+    else
+        read_counted(sink);
+}
+
+// One reading from the tail's start (again from the wall's start when the
+// tail did not give enough rows), the last rows kept.
+void LastWallRows::read_kept(const RowSink& sink)
 {
     std::deque<WallRow> rows;
-    const int error = read_wall_rows(wall_name, [&rows, count](const WallRow& row) {
+    const RowSink keep = [&rows, this](const WallRow& row) {
         rows.push_back(row);
-        if (rows.size() > count)
+        if (rows.size() > count_)
             rows.pop_front();
-    });
-    check_dos_error(error, wall_name);
-    return rows;
+    };
+    std::size_t trusted = 0;
+    int error = read_wall_from(wall_, start_, end_, keep, trusted);
+    if (error == 0 && start_ != 0 && trusted < count_) {
+        rows.clear();
+        start_ = 0;
+        error = read_wall_from(wall_, start_, end_, keep, trusted);
+    }
+    check_dos_error(error, name_);
+    for (const WallRow& row : rows)
+        sink(row);
+}
+
+// A reading that counts the rows, then one that hands on the last of them.
+void LastWallRows::read_counted(const RowSink& sink)
+{
+    std::size_t total = 0;
+    const RowSink tally = [&total](const WallRow&) { ++total; };
+    std::size_t trusted = 0;
+    int error = read_wall_from(wall_, start_, end_, tally, trusted);
+    if (error == 0 && start_ != 0 && trusted < count_) {
+        start_ = 0;
+        total = 0;
+        error = read_wall_from(wall_, start_, end_, tally, trusted);
+    }
+    check_dos_error(error, name_);
+    std::size_t index = 0;
+    const std::size_t skipped = total > count_ ? total - count_ : 0;
+    const RowSink pass_over = [&index, skipped, &sink](const WallRow& row) {
+        if (index++ >= skipped)
+            sink(row);
+    };
+    check_dos_error(read_wall_from(wall_, start_, end_, pass_over, trusted), name_);
 }
 
 // The row's text with control bytes as blanks.

@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <deque>
 #include <string>
 #include <string_view>
 
@@ -13,8 +12,26 @@
 // The most rows any subcommand keeps (16 MB of cells).
 constexpr std::size_t MOST_ROWS = 100000;
 
-// The last count rows of the named wall; a ToolError when it cannot be read.
-std::deque<WallRow> last_wall_rows(std::string_view wall_name, std::size_t count);
+// The last count rows of a wall, the rows a reading from its start gives,
+// found from its end where its bytes allow it, in bounded memory whatever
+// the count. The wall is opened and its end looked at when this is made, so
+// a wall that cannot be read fails before any output; a ToolError.
+class LastWallRows {
+public:
+    LastWallRows(std::string_view wall_name, std::size_t count);
+    // Hands the rows to the sink, in order.
+    void read(const RowSink& sink);
+
+private:
+    void read_kept(const RowSink& sink);
+    void read_counted(const RowSink& sink);
+
+    std::string name_;
+    std::size_t count_;
+    OpenWall wall_;
+    off_t end_ = 0;
+    off_t start_ = 0;
+};
 
 // Appends a row as plain text in the characters given (code page 437 with
 // control bytes shown as blanks, unless asked otherwise).

@@ -14,11 +14,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
 
-#include "console/ansi_local.h"
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
 
@@ -28,63 +28,21 @@ constexpr char CONTROL_Z = '\x1A';
 constexpr std::size_t READ_BLOCK = 65536;
 constexpr std::uint8_t LIGHT_GREY_ON_BLACK = 0x07;
 
-// A fresh screen and interpreter for one read; the previous ones come back
-// when it goes away.
-class WallScreen {
-public:
-    explicit WallScreen(const RowSink& sink)
-        : sink_(sink), saved_screen_(console_exchange_screen(fresh_screen())),
-          saved_interpreter_(ansi_local)
-    {
-        ansi_local = AnsiLocalState{};
-        console_set_scroll_listener(&WallScreen::row_scrolled_out, this);
-    }
-    ~WallScreen()
-    {
-        console_set_scroll_listener(nullptr, nullptr);
-        console_exchange_screen(saved_screen_);
-        ansi_local = saved_interpreter_;
-    }
-    WallScreen(const WallScreen&) = delete;
-    WallScreen& operator=(const WallScreen&) = delete;
+// A fresh screen: light grey on black, as the door's own.
+ScreenModel fresh_screen()
+{
+    ScreenModel screen;
+    screen.attribute = LIGHT_GREY_ON_BLACK;
+    return screen;
+}
 
-    // Hands on the rows still on the screen, down to the last that shows
-    // anything.
-    void finish()
-    {
-        const ScreenModel& screen = console_screen();
-        int last_row = 0;
-        for (int row = 1; row <= SCREEN_ROWS; ++row)
-            if (row_length(screen_row(screen, row)) > 0)
-                last_row = row;
-        for (int row = 1; row <= last_row; ++row)
-            sink_(screen_row(screen, row));
-    }
-
-private:
-    static ScreenModel fresh_screen()
-    {
-        ScreenModel screen;
-        screen.attribute = LIGHT_GREY_ON_BLACK;
-        return screen;
-    }
-    static WallRow screen_row(const ScreenModel& screen, int row)
-    {
-        WallRow cells;
-        std::memcpy(cells.data(), &screen.at(1, row), sizeof cells);
-        return cells;
-    }
-    static void row_scrolled_out(const Cell* row_cells, void* context)
-    {
-        WallRow cells;
-        std::memcpy(cells.data(), row_cells, sizeof cells);
-        static_cast<WallScreen*>(context)->sink_(cells);
-    }
-
-    const RowSink& sink_;
-    ScreenModel saved_screen_;
-    AnsiLocalState saved_interpreter_;
-};
+// The cells of one row of the screen.
+WallRow screen_row(const ScreenModel& screen, int row)
+{
+    WallRow cells;
+    std::memcpy(cells.data(), &screen.at(1, row), sizeof cells);
+    return cells;
+}
 
 // Feeds bytes to the interpreter up to a Ctrl-Z; false once one was met.
 bool interpret(std::string_view bytes)
@@ -147,38 +105,90 @@ std::size_t skip_copies_of_last(const Cell* cells, std::size_t length)
 
 }  // namespace
 
-// Reads the file block by block onto the wall screen.
-int read_wall_rows(std::string_view name, const RowSink& sink)
+// A fresh screen and interpreter for the reading; the previous ones come
+// back when it goes away.
+WallReading::WallReading(const RowSink& sink)
+    : sink_(sink), saved_screen_(console_exchange_screen(fresh_screen())), saved_interpreter_(ansi_local)
 {
-    const std::string path = resolve_dos_path(name);
-    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return note_file_failure(FileOperation::OPENING, path, errno);
-    WallScreen screen(sink);
+    ansi_local = AnsiLocalState{};
+    console_set_scroll_listener(&WallReading::row_scrolled_out, this);
+}
+
+WallReading::~WallReading()
+{
+    console_set_scroll_listener(nullptr, nullptr);
+    console_exchange_screen(saved_screen_);
+    ansi_local = saved_interpreter_;
+}
+
+// Feeds bytes to the interpreter up to a Ctrl-Z.
+bool WallReading::feed(std::string_view bytes)
+{
+    return interpret(bytes);
+}
+
+// Hands on the rows still on the screen, down to the last that shows
+// anything.
+void WallReading::finish()
+{
+    const ScreenModel& screen = console_screen();
+    int last_row = 0;
+    for (int row = 1; row <= SCREEN_ROWS; ++row)
+        if (row_length(screen_row(screen, row)) > 0)
+            last_row = row;
+    for (int row = 1; row <= last_row; ++row)
+        sink_(screen_row(screen, row));
+}
+
+// A row that scrolled out of the top, to the sink.
+void WallReading::row_scrolled_out(const Cell* row_cells, void* context)
+{
+    WallRow cells;
+    std::memcpy(cells.data(), row_cells, sizeof cells);
+    static_cast<WallReading*>(context)->sink_(cells);
+}
+
+// Closes the wall.
+OpenWall::~OpenWall()
+{
+    if (descriptor >= 0)
+        close(descriptor);
+}
+
+// Opens the wall by its host path.
+int open_wall(OpenWall& wall, std::string_view name)
+{
+    wall.path = resolve_dos_path(name);
+    wall.descriptor = open(wall.path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (wall.descriptor < 0)
+        return note_file_failure(FileOperation::OPENING, wall.path, errno);
+    return 0;
+}
+
+// The bytes from start to end in blocks.
+int read_blocks(const OpenWall& wall, off_t start, off_t end, const std::function<bool(std::string_view)>& use)
+{
     std::string block(READ_BLOCK, '\0');
-    for (;;) {
-        const ssize_t count = read(descriptor, block.data(), block.size());
+    for (off_t offset = start; offset < end;) {
+        const std::size_t wanted = static_cast<std::size_t>(std::min<off_t>(end - offset, READ_BLOCK));
+        const ssize_t count = pread(wall.descriptor, block.data(), wanted, offset);
         if (count < 0 && errno == EINTR)
             continue;
-        if (count < 0) {
-            const int error = note_file_failure(FileOperation::READING, path, errno);
-            close(descriptor);
-            return error;
-        }
-        if (count == 0 || !interpret(std::string_view(block.data(), count)))
+        if (count < 0)
+            return note_file_failure(FileOperation::READING, wall.path, errno);
+        if (count == 0 || !use(std::string_view(block.data(), static_cast<std::size_t>(count))))
             break;
+        offset += count;
     }
-    close(descriptor);
-    screen.finish();
     return 0;
 }
 
 // Reads the bytes onto the wall screen.
 void read_wall_text(std::string_view bytes, const RowSink& sink)
 {
-    WallScreen screen(sink);
-    interpret(bytes);
-    screen.finish();
+    WallReading reading(sink);
+    reading.feed(bytes);
+    reading.finish();
 }
 
 // The length of the row without its blanks on black at the end; a row never

@@ -13,14 +13,53 @@
 #include <string>
 #include <string_view>
 
+#include <sys/types.h>
+
+#include "console/ansi_local.h"
 #include "platform/console/console.h"
 
 using WallRow = std::array<Cell, SCREEN_COLUMNS>;
 using RowSink = std::function<void(const WallRow&)>;
 
-// Reads the named file up to its end or first Ctrl-Z, streaming; 0 or the
-// DOS error number of its open or a read.
-int read_wall_rows(std::string_view name, const RowSink& sink);
+// A wall read piece by piece onto a screen of its own: rows handed on as
+// they scroll out, then, at finish, the rows left on the screen down to the
+// last one that shows anything. One reading at a time.
+class WallReading {
+public:
+    explicit WallReading(const RowSink& sink);
+    ~WallReading();
+    WallReading(const WallReading&) = delete;
+    WallReading& operator=(const WallReading&) = delete;
+
+    // Interprets the bytes up to a Ctrl-Z; false once one was met.
+    bool feed(std::string_view bytes);
+    void finish();
+
+private:
+    static void row_scrolled_out(const Cell* row_cells, void* context);
+
+    const RowSink& sink_;
+    ScreenModel saved_screen_;
+    AnsiLocalState saved_interpreter_;
+};
+
+// A wall file open for reading; closed when the variable goes away.
+struct OpenWall {
+    int descriptor = -1;
+    std::string path;  // the host file, for failure notes
+
+    OpenWall() = default;
+    OpenWall(const OpenWall&) = delete;
+    OpenWall& operator=(const OpenWall&) = delete;
+    ~OpenWall();
+};
+
+// Opens the named wall; 0 or the DOS error number, the failure noted with
+// the file's path.
+int open_wall(OpenWall& wall, std::string_view name);
+// Hands the open wall's bytes from start up to end to use, block by block,
+// until use answers false; 0 or the DOS error number of a read.
+int read_blocks(const OpenWall& wall, off_t start, off_t end, const std::function<bool(std::string_view)>& use);
 // Reads the bytes given.
 void read_wall_text(std::string_view bytes, const RowSink& sink);
 

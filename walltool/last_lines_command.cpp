@@ -28,15 +28,16 @@ int write_last_lines(std::span<const std::string> arguments, std::string WallPat
         MOST_ROWS);
     const RowCharacters characters = chosen_row_characters(parsed);
     const WallPaths paths = tool_wall_paths({wall});
+    LastWallRows rows(paths.*wall, count);
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     std::string text;
-    for (const WallRow& row : last_wall_rows(paths.*wall, count)) {
+    rows.read([&](const WallRow& row) {
         text.clear();
         append_row(text, shown_row(row), characters);
         text += "\r\n";
         tool_output_write(output, text);
-    }
+    });
     tool_output_finish(output);
     return 0;
 }

@@ -15,13 +15,13 @@ namespace {
 constexpr std::string_view DEFAULT_TITLE = "Graffiti wall";
 
 // The rows the command line asks for, from the ANSI wall.
-std::deque<WallRow> asked_rows(const ToolArguments& parsed)
+LastWallRows asked_rows(const ToolArguments& parsed)
 {
     if (!parsed.words.empty())
         throw UsageError("unexpected word " + parsed.words.front());
     const std::optional<std::string> last = tool_option(parsed, "--last");
     const std::size_t count = last ? tool_count(*last, "--last", MOST_ROWS) : MOST_ROWS;
-    return last_wall_rows(tool_wall_paths({&WallPaths::ansi_wall}).ansi_wall, count);
+    return LastWallRows(tool_wall_paths({&WallPaths::ansi_wall}).ansi_wall, count);
 }
 
 }  // namespace
@@ -30,7 +30,7 @@ std::deque<WallRow> asked_rows(const ToolArguments& parsed)
 int run_html_command(std::span<const std::string> arguments)
 {
     const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output", "--title"});
-    const std::deque<WallRow> rows = asked_rows(parsed);
+    LastWallRows rows = asked_rows(parsed);
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     write_html_page(output, rows,
@@ -43,18 +43,18 @@ int run_html_command(std::span<const std::string> arguments)
 int run_json_command(std::span<const std::string> arguments)
 {
     const ToolArguments parsed = parse_tool_arguments(arguments, {"--last", "--output"});
-    const std::deque<WallRow> rows = asked_rows(parsed);
+    LastWallRows rows = asked_rows(parsed);
     ToolOutput output;
     tool_output_open(output, tool_option(parsed, "--output"));
     tool_output_write(output, "[\n");
     std::string text;
-    for (std::size_t index = 0; index < rows.size(); ++index) {
-        text.clear();
-        append_json_row(text, index + 1, shown_row(rows[index]));
-        text += index + 1 < rows.size() ? ",\n" : "\n";
+    std::size_t line_number = 0;
+    rows.read([&output, &text, &line_number](const WallRow& row) {
+        text = line_number == 0 ? "" : ",\n";
+        append_json_row(text, ++line_number, shown_row(row));
         tool_output_write(output, text);
-    }
-    tool_output_write(output, "]\n");
+    });
+    tool_output_write(output, line_number == 0 ? "]\n" : "\n]\n");
     tool_output_finish(output);
     return 0;
 }

@@ -1,0 +1,306 @@
+// Reading a wall's last rows from near its end.
+//
+// Why a reading from a reset gives the same rows as one from the start: an
+// ESC always begins a fresh sequence, and a sequence whose first parameter
+// is 0 sets every colour and the interpreter's bold, blink and colour
+// whatever they were; after it, bytes that never move the cursor up or to
+// a place, restore it or clear the screen keep the cursor's row rising to
+// the bottom, so 25 line feeds later the cursor is on the screen's last row
+// and the next line feed scrolls, wherever either reading began. From the
+// first line end after that (CR LF: column 1), both readings hold the same
+// bottom row, cells and colours, and every later byte does the same to
+// both; the 24 rows above it differ and are passed over.
+//
+// Deliberate choices:
+// - The sequences allowed after the reset are the ones that act only at and
+//   after the cursor: colours (without 2, which clears the screen), clearing
+//   to the line's end, moves right, left and down. Anything else (another
+//   sequence, a form feed, a sequence broken by other bytes or cut by the
+//   end) makes the bytes before it needed again; a number of more than two
+//   digits does too, as the interpreter reads two at most.
+// - The end of a wall is its first Ctrl-Z, as when the door shows it, and
+//   only looking at every byte tells where that is: the one cost that grows
+//   with the wall, kept to a search of the mapped file.
+// - The window read from the end grows fourfold until it holds a reset with
+//   enough line feeds after it; of the resets found, one every 256 line
+//   feeds is kept, so the window is scanned in bounded memory and the
+//   reading starts at most that many lines before it has to.
+#include "wall/wall_tail.h"
+
+#include <sys/mman.h>
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "platform/dos/dos_errors.h"
+#include "wall/wall_reader.h"
+
+namespace {
+
+constexpr char ESCAPE = '\x1b';
+constexpr char FORM_FEED = '\x0c';
+constexpr char CONTROL_Z = '\x1a';
+constexpr char LINE_FEED = '\n';
+constexpr char CARRIAGE_RETURN = '\r';
+constexpr std::string_view LOCAL_FINALS = "mKkCDB";  // act only at and after the cursor
+constexpr int MOST_DIGITS = 2;
+constexpr int CLEARING_PARAMETER = 2;
+constexpr off_t FIRST_WINDOW = 64 * 1024;
+constexpr off_t WINDOW_GROWTH = 4;
+constexpr std::size_t RESET_SPACING = 256;   // line feeds between the resets kept
+constexpr std::size_t SETTLING_LINE_FEEDS = 25;
+constexpr std::size_t ROWS_ABOVE_BOTTOM = 24;
+constexpr off_t MAPPED_STRETCH = 2 << 20;  // mapped pages count as the process's memory
+
+// Where the scan of the bytes stands.
+enum class ScanState { UNKNOWN, GROUND, AFTER_ESCAPE, PARAMETERS };
+
+// A reset sequence and the line feeds before it.
+struct Reset {
+    off_t start;
+    std::size_t line_feeds;
+};
+
+// The scan of a window: the resets kept since the last byte that makes the
+// bytes before it needed.
+struct TailScan {
+    ScanState state = ScanState::UNKNOWN;
+    off_t sequence_start = 0;
+    std::size_t parameters = 0;  // ended so far in the sequence
+    int digits = 0;              // of the parameter being read
+    int value = 0;
+    bool resets = false;         // the first parameter is 0
+    bool clears = false;         // a parameter is 2
+    std::size_t line_feeds = 0;
+    std::vector<Reset> resets_kept;
+    bool failed = false;  // a larger window would fail at the same byte
+};
+
+// The bytes before this one are needed again.
+void fail(TailScan& scan)
+{
+    scan.state = ScanState::UNKNOWN;
+    scan.resets_kept.clear();
+    scan.failed = true;
+}
+
+// The end of a parameter of the sequence.
+void end_parameter(TailScan& scan)
+{
+    if (scan.parameters == 0)
+        scan.resets = scan.digits > 0 && scan.value == 0;
+    if (scan.digits > 0 && scan.value == CLEARING_PARAMETER)
+        scan.clears = true;
+    ++scan.parameters;
+    scan.digits = 0;
+    scan.value = 0;
+}
+
+// A complete sequence with an allowed final character.
+void end_sequence(TailScan& scan, char final_character)
+{
+    end_parameter(scan);
+    if (final_character == 'm' && scan.clears) {
+        fail(scan);
+        return;
+    }
+    scan.state = ScanState::GROUND;
+    const bool spaced =
+        scan.resets_kept.empty() || scan.line_feeds - scan.resets_kept.back().line_feeds >= RESET_SPACING;
+    if (final_character == 'm' && scan.resets && spaced)
+        scan.resets_kept.push_back({scan.sequence_start, scan.line_feeds});
+}
+
+// A byte inside a sequence's parameters.
+void scan_parameter_byte(TailScan& scan, char byte)
+{
+    if (byte >= '0' && byte <= '9') {
+        scan.value = scan.value * 10 + (byte - '0');
+        if (++scan.digits > MOST_DIGITS)
+            fail(scan);
+    } else if (byte == ';') {
+        end_parameter(scan);
+    } else if (LOCAL_FINALS.find(byte) != std::string_view::npos) {
+        end_sequence(scan, byte);
+    } else {
+        fail(scan);
+    }
+}
+
+// One byte of the window at its offset.
+void scan_byte(TailScan& scan, char byte, off_t offset)
+{
+    if (scan.state == ScanState::AFTER_ESCAPE) {
+        if (byte == '[') {
+            scan.state = ScanState::PARAMETERS;
+            scan.parameters = 0;
+            scan.digits = 0;
+            scan.value = 0;
+            scan.resets = false;
+            scan.clears = false;
+            return;
+        }
+        fail(scan);
+    } else if (scan.state == ScanState::PARAMETERS) {
+        if (byte != ESCAPE) {
+            scan_parameter_byte(scan, byte);
+            return;
+        }
+        fail(scan);
+    }
+    if (byte == ESCAPE) {
+        scan.state = ScanState::AFTER_ESCAPE;
+        scan.sequence_start = offset;
+    } else if (byte == LINE_FEED) {
+        ++scan.line_feeds;
+    } else if (byte == FORM_FEED && scan.state == ScanState::GROUND) {
+        fail(scan);
+    }
+}
+
+// A block of the window from its offset: the text between sequences taken
+// a stretch at a time, as nearly every byte of a wall is.
+void scan_block(TailScan& scan, std::string_view block, off_t offset)
+{
+    for (std::size_t position = 0; position < block.size();) {
+        if (scan.state != ScanState::UNKNOWN && scan.state != ScanState::GROUND) {
+            scan_byte(scan, block[position], offset + static_cast<off_t>(position));
+            ++position;
+            continue;
+        }
+        const std::size_t escape = std::min(block.find(ESCAPE, position), block.size());
+        const std::string_view text = block.substr(position, escape - position);
+        scan.line_feeds += static_cast<std::size_t>(std::count(text.begin(), text.end(), LINE_FEED));
+        if (scan.state == ScanState::GROUND && text.find(FORM_FEED) != std::string_view::npos)
+            fail(scan);
+        if (escape < block.size())
+            scan_byte(scan, ESCAPE, offset + static_cast<off_t>(escape));
+        position = escape + 1;
+    }
+}
+
+// The latest reset of the window with at least the line feeds after it,
+// or 0 when there is none.
+int find_reset(const OpenWall& wall, off_t window_start, off_t end, std::size_t line_feeds_after, off_t& start,
+               bool& failed)
+{
+    TailScan scan;
+    off_t offset = window_start;
+    const int error = read_blocks(wall, window_start, end, [&scan, &offset](std::string_view block) {
+        scan_block(scan, block, offset);
+        offset += static_cast<off_t>(block.size());
+        return true;
+    });
+    if (error != 0)
+        return error;
+    if (scan.state == ScanState::AFTER_ESCAPE || scan.state == ScanState::PARAMETERS)
+        fail(scan);
+    failed = scan.failed;
+    start = 0;
+    for (const Reset& reset : scan.resets_kept)
+        if (scan.line_feeds - reset.line_feeds >= line_feeds_after)
+            start = reset.start;
+    return 0;
+}
+
+// The first Ctrl-Z from the offset on, read block by block.
+int read_data_end(const OpenWall& wall, off_t offset, off_t& end)
+{
+    off_t found = -1;
+    const int error = read_blocks(wall, offset, end, [&offset, &found](std::string_view block) {
+        const void* mark = std::memchr(block.data(), CONTROL_Z, block.size());
+        if (mark != nullptr) {
+            found = offset + (static_cast<const char*>(mark) - block.data());
+            return false;
+        }
+        offset += static_cast<off_t>(block.size());
+        return true;
+    });
+    if (found >= 0)
+        end = found;
+    return error;
+}
+
+}  // namespace
+
+// Looks for the first Ctrl-Z up to the file's size, a mapped stretch at a
+// time (no copy), or read block by block where the file cannot be mapped.
+int wall_data_end(const OpenWall& wall, off_t& end)
+{
+    struct stat status {};
+    if (fstat(wall.descriptor, &status) != 0)
+        return note_file_failure(FileOperation::READING, wall.path, errno);
+    end = status.st_size;
+    for (off_t offset = 0; offset < end; offset += MAPPED_STRETCH) {
+        const std::size_t length = static_cast<std::size_t>(std::min(MAPPED_STRETCH, end - offset));
+        void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, wall.descriptor, offset);
+        if (mapped == MAP_FAILED)
+            return read_data_end(wall, offset, end);
+        const void* mark = std::memchr(mapped, CONTROL_Z, length);
+        munmap(mapped, length);
+        if (mark != nullptr) {
+            end = offset + (static_cast<const char*>(mark) - static_cast<const char*>(mapped));
+            return 0;
+        }
+    }
+    return 0;
+}
+
+// Windows from the end, growing until one holds a reset far enough back;
+// a window with a byte that needs what comes before it ends the search, as
+// every larger window holds that byte too.
+int find_wall_tail_start(const OpenWall& wall, off_t end, std::size_t count, off_t& start)
+{
+    const std::size_t line_feeds_after = count + 2 * SETTLING_LINE_FEEDS;
+    for (off_t window = FIRST_WINDOW;; window *= WINDOW_GROWTH) {
+        const off_t window_start = end > window ? end - window : 0;
+        bool failed = false;
+        if (const int error = find_reset(wall, window_start, end, line_feeds_after, start, failed); error != 0)
+            return error;
+        if (start != 0 || failed || window_start == 0)
+            return 0;
+    }
+}
+
+// Reads the span, noting the first row the 25th line end settles.
+int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& sink, std::size_t& trusted_rows)
+{
+    std::size_t emitted = 0;
+    const RowSink counting = [&emitted, &sink](const WallRow& row) {
+        ++emitted;
+        sink(row);
+    };
+    WallReading reading(counting);
+    std::optional<std::size_t> rows_before_settled;
+    if (start == 0)
+        rows_before_settled = 0;
+    std::size_t line_feeds = 0;
+    char previous = 0;
+    const int error = read_blocks(wall, start, end, [&](std::string_view block) {
+        for (std::size_t from = 0; !rows_before_settled;) {
+            const std::size_t line_feed = block.find(LINE_FEED, from);
+            if (line_feed == std::string_view::npos)
+                break;
+            const char before = line_feed > 0 ? block[line_feed - 1] : previous;
+            from = line_feed + 1;
+            if (++line_feeds >= SETTLING_LINE_FEEDS && before == CARRIAGE_RETURN) {
+                reading.feed(block.substr(0, from));
+                rows_before_settled = emitted + ROWS_ABOVE_BOTTOM;
+                block.remove_prefix(from);
+                previous = LINE_FEED;
+            }
+        }
+        if (!block.empty())
+            previous = block.back();
+        reading.feed(block);
+        return true;
+    });
+    const std::size_t scrolled = emitted;
+    reading.finish();
+    trusted_rows = rows_before_settled && scrolled >= *rows_before_settled ? emitted - *rows_before_settled : 0;
+    return error;
+}
