@@ -9,8 +9,10 @@
 #include <cstdint>
 #include <iostream>
 #include <limits>
+#include <string>
 
 #include "platform/dos/file_lock.h"
+#include "platform/process/sysop_message.h"
 #include "wall/node_pages.h"
 #include "wall/wall_remove.h"
 #include "walltool/tool_support.h"
@@ -47,9 +49,9 @@ int run_remove_command(std::span<const std::string> arguments)
     for (const std::string& text : removed.texts)
         std::cout << "removed: " << text << "\n";
     if (removed.ansi_lines != removed.texts.size())
-        std::cerr << "ruxwall remove: " << removed.texts.size() << " lines taken out of "
-                  << paths.ascii_wall << " but " << removed.ansi_lines << " out of "
-                  << paths.ansi_wall << "\n";
+        tell_sysop(std::to_string(removed.texts.size()) + " lines taken out of " +
+                   paths.ascii_wall + " but " + std::to_string(removed.ansi_lines) + " out of " +
+                   paths.ansi_wall);
     renew_node_pages(paths, node_pages());
     return 0;
 }
