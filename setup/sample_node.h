@@ -1,9 +1,10 @@
-// Where the sample node of the installed package lies, for the sysop who
-// starts the setup program outside a node directory.
+// Where the sample node of the installed package lies: init copies it, and
+// the sysop who starts the setup program outside a node directory is told
+// of it.
 #pragma once
 
-#include <string>
+#include <filesystem>
 
 // The sample node beside the running binary (BIN/../share/ruxslab/
-// sample-node) when it is there, else where the build installs it.
-std::string sample_node_directory();
+// sample-node) when it holds a path list, else where the build installs it.
+std::filesystem::path sample_node_directory();

@@ -31,6 +31,7 @@
 #include "platform/process/sysop_message.h"
 #include "setup/control_file.h"
 #include "setup/key_rules.h"
+#include "setup/sample_node.h"
 #include "setup/setup_paths.h"
 
 namespace {
@@ -39,7 +40,6 @@ namespace fs = std::filesystem;
 
 constexpr int FILE_FAILURE = 1;
 constexpr std::string_view NODE_SWITCH = "/M";
-constexpr std::string_view SAMPLE_NODE_BESIDE_PROGRAM = "../share/ruxslab/sample-node";
 // The entries of the path list that start empty: log, walls, last-line pair.
 constexpr std::size_t FIRST_EMPTY_ENTRY = 1;
 constexpr std::size_t LAST_EMPTY_ENTRY = 5;
@@ -147,19 +147,6 @@ int unset_keys(std::span<const std::string> words)
     return 0;
 }
 
-// The installed sample node, if there is one.
-std::optional<fs::path> sample_node_directory()
-{
-    std::error_code error;
-    const fs::path program = fs::read_symlink("/proc/self/exe", error);
-    const fs::path candidates[] = {program.parent_path() / SAMPLE_NODE_BESIDE_PROGRAM,
-                                   RUX_SAMPLE_NODE_DIRECTORY};
-    for (const fs::path& candidate : candidates)
-        if (fs::exists(candidate / "RUXSLAB.DAT", error))
-            return fs::weakly_canonical(candidate, error);
-    return std::nullopt;
-}
-
 // A file failure of init, told with what failed.
 int init_failure(const std::string& operation, const fs::path& path, const std::error_code& error)
 {
@@ -195,12 +182,12 @@ int init_node(std::span<const std::string> words)
 {
     if (words.size() != 1)
         throw CommandLineError{"takes one DIRECTORY"};
-    const std::optional<fs::path> sample = sample_node_directory();
-    if (!sample) {
-        tell_sysop("init: no sample node found (" + std::string(RUX_SAMPLE_NODE_DIRECTORY) + ")");
+    const fs::path sample = sample_node_directory();
+    std::error_code error;
+    if (!fs::exists(sample / "RUXSLAB.DAT", error)) {
+        tell_sysop("init: no sample node found (" + sample.string() + ")");
         return FILE_FAILURE;
     }
-    std::error_code error;
     const fs::path directory = fs::absolute(words.front(), error).lexically_normal();
     if (fs::exists(directory, error) && !fs::is_empty(directory, error)) {
         tell_sysop("init: " + directory.string() + ": not empty");
@@ -208,12 +195,12 @@ int init_node(std::span<const std::string> words)
     }
     if (fs::create_directories(directory, error); error)
         return init_failure("creating", directory, error);
-    for (const fs::directory_entry& entry : fs::directory_iterator(*sample, error)) {
+    for (const fs::directory_entry& entry : fs::directory_iterator(sample, error)) {
         const fs::path target = directory / entry.path().filename();
         if (entry.is_regular_file() && !fs::copy_file(entry.path(), target, error))
             return init_failure("copying to", target, error);
     }
-    const SetupPaths paths = node_paths(directory, read_sample_paths(*sample / "RUXSLAB.DAT"));
+    const SetupPaths paths = node_paths(directory, read_sample_paths(sample / "RUXSLAB.DAT"));
     for (std::size_t entry = FIRST_EMPTY_ENTRY; entry <= LAST_EMPTY_ENTRY; ++entry)
         if (fs::resize_file(paths[entry], 0, error); error)
             return init_failure("emptying", paths[entry], error);

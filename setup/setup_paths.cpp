@@ -21,7 +21,7 @@ void load_setup_paths()
     if (!dos_find_first(PATH_LIST_FILE_NAME, DOS_ATTRIBUTE_ANY))
         report_to_sysop("ruxsetup runs in a node directory, one with RUXSLAB.DAT, and " +
                         std::filesystem::current_path(error).string() + " has none; copy the sample node in " +
-                        sample_node_directory() + " to make one");
+                        sample_node_directory().string() + " to make one");
     TextFile file;
     text_open_read(file, PATH_LIST_FILE_NAME);
     for (std::string& path : setup_paths)
