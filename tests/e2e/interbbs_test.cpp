@@ -19,6 +19,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <utility>
 
 #include "tests/e2e/door_node.h"
 
@@ -339,7 +340,11 @@ protected:
     static constexpr int PACKETS = 20;
     static constexpr int LINES_PER_PACKET = 50;
 
-    WaitingLines()
+    WaitingLines() { seed_node(); }
+
+    // The node as a run of the import first finds it: empty walls, the
+    // packets and the flow file that lists them.
+    void seed_node()
     {
         std::filesystem::create_directories(node.file_path("outbound/00010065.pnt"));
         write_file(node.file_path("RUXSLAB.DAT"), dos_lines({".\\", LOG_FILE, ANSI_WALL, ASCII_WALL, ANSI_LAST_LINE,
@@ -355,6 +360,35 @@ protected:
             flow += "^" + path + "\n";
         }
         write_file(node.file_path("outbound/00010065.pnt/00000001.flo"), flow);
+    }
+
+    // The node seeded again with nothing left of earlier runs.
+    void reseed_node()
+    {
+        for (const auto& entry : std::filesystem::directory_iterator(node.path())) {
+            std::filesystem::remove_all(entry.path());
+        }
+        seed_node();
+    }
+
+    // Starts the import again and again, killing each a little later than
+    // the one before, until one finishes; the exit status of that one, and
+    // how many were killed.
+    std::pair<int, int> import_killed_until_it_finishes()
+    {
+        int kills = 0;
+        int status = 0;
+        for (int delay_ms = 1; delay_ms < 2000; delay_ms += 3) {
+            const pid_t import = start_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log"));
+            usleep(static_cast<useconds_t>(delay_ms) * 1000);
+            if (waitpid(import, &status, WNOHANG) == import) {
+                break;
+            }
+            kill(import, SIGKILL);
+            waitpid(import, &status, 0);
+            ++kills;
+        }
+        return {status, kills};
     }
 
     // The node's RUX.CTL with the FTN keys and the extra lines.
@@ -411,24 +445,23 @@ protected:
 
 TEST_F(WaitingLines, KillsAtAnyPointLoseNothingAndAddNothingTwice)
 {
+    // A loaded machine may oversleep the kills and let an import run to its
+    // end early; the seeding is done again until a run was killed often.
+    constexpr int ROUNDS = 20;
     int kills = 0;
-    int status = 0;
-    for (int delay_ms = 1; delay_ms < 2000; delay_ms += 3) {
-        const pid_t import = start_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log"));
-        usleep(static_cast<useconds_t>(delay_ms) * 1000);
-        if (waitpid(import, &status, WNOHANG) == import) {
-            break;
+    for (int round = 0; round < ROUNDS && kills <= 3 && !HasFailure(); ++round) {
+        if (round > 0) {
+            reseed_node();
         }
-        kill(import, SIGKILL);
-        waitpid(import, &status, 0);
-        ++kills;
+        const auto [status, round_kills] = import_killed_until_it_finishes();
+        kills = round_kills;
+        ASSERT_TRUE(WIFEXITED(status)) << "the import never finished";
+        EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(node.file_path("log"));
+        EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
+        expect_every_line_once();
+        EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
     }
-    ASSERT_TRUE(WIFEXITED(status)) << "the import never finished";
-    EXPECT_EQ(WEXITSTATUS(status), 0) << read_file(node.file_path("log"));
     EXPECT_GT(kills, 3);
-    EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
-    expect_every_line_once();
-    EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
 }
 
 TEST_F(WaitingLines, AuthorAndBoardShownOnTheWallsAndThePageWhenTheNodeAsks)

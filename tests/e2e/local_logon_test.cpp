@@ -27,7 +27,8 @@ TEST_F(LocalLogon, BoxPromptNameMenuAndQuit)
     sysop->send("barney rubble\r");
     ASSERT_TRUE(sysop->wait_for_text(MENU_LAST_ENTRY)) << sysop->screen_text();
     EXPECT_TRUE(sysop->wait_for_text(TITLE_TEXT));
-    EXPECT_TRUE(sysop->screen_lines()[STATUS_ROW - 1].starts_with("BARNEY RUBBLE "))
+    // The status line goes out after the menu, perhaps in a later read.
+    EXPECT_TRUE(wait_until([&] { return sysop->screen_lines()[STATUS_ROW - 1].starts_with("BARNEY RUBBLE "); }))
         << sysop->screen_text();
 
     sysop->send("Q");
