@@ -13,7 +13,7 @@
 // screen meanwhile beside the tenth of a second it should.
 //
 // Usage: door_bench PATH-TO-RUXSLAB [idle-seconds [group...]], the groups
-// being idle, echo, output, watch and memory (all of them by default).
+// being idle, echo, output, watch, memory and page (all of them by default).
 //
 // Each node is a directory of its own, set up as a BBS leaves a node: the
 // path list, the wall files, a control file (BBSTYPE DOORSYS, DEVICE1 the
@@ -87,6 +87,8 @@ constexpr unsigned short CONSOLE_ROWS = 25;
 constexpr unsigned short CONSOLE_COLUMNS = 80;
 constexpr std::uint64_t SHORT_WALL_BYTES = 500;
 constexpr std::uint64_t LONG_WALL_BYTES = 50'000'000;
+constexpr std::uint64_t PAGE_WALL_BYTES = 20'000'000;
+constexpr int DIALOGUE_SAMPLES = 5;
 constexpr std::uint64_t SPARSE_WALL_TEXT_BYTES = 1'000'000;
 constexpr std::uint64_t SPARSE_WALL_BYTES = 1ULL << 30;
 constexpr std::size_t SPARSE_WALL_SHOWN = 8'000'000;
@@ -107,6 +109,8 @@ const std::string WATCH_SOCKET = "ruxslab-node1.sock";
 const std::string MENU_READY = "Quit";  // the menu's last entry
 const std::string RIP_QUERY = "\x1b[!";
 const std::string LINE_PROMPT = "Enter your line";
+const std::string OKAY_PROMPT = "Is this Okay?";
+const std::string ANOTHER_LINE_PROMPT = "Add Another Line?";
 const std::string PAGE_PROMPT_END = "]on-stop ? ";
 const std::string WALL_END_PROMPT = "Press any Key to Continue";
 const std::string BREAK_OFF = "\x0B";  // Ctrl-K
@@ -158,7 +162,7 @@ std::string door_sys_text()
 // The node directory: path list, wall files (the ANSI wall linked from
 // ansi_wall when one is given), help file, control file and DOOR.SYS.
 void make_node_directory(const fs::path& directory, const std::string& device, bool fossil,
-                         const fs::path& ansi_wall)
+                         const fs::path& ansi_wall, const std::string& control_lines)
 {
     fs::create_directories(directory);
     write_file(directory / "RUXSLAB.DAT", directory.string() +
@@ -172,7 +176,7 @@ void make_node_directory(const fs::path& directory, const std::string& device, b
     for (const char* name : {"LOG.TXT", "LAST.ANS", "LAST.ASC", "OLD.ANS", "OLD.ASC", "RUXSLAB.HLP"})
         write_file(directory / name, "");
     write_file(directory / "RUX.CTL",
-               "BBSTYPE DOORSYS\r\nDEVICE1 " + device + "\r\n" + (fossil ? "FOSSIL\r\n" : ""));
+               "BBSTYPE DOORSYS\r\nDEVICE1 " + device + "\r\n" + (fossil ? "FOSSIL\r\n" : "") + control_lines);
     write_file(directory / "DOOR.SYS", door_sys_text());
 }
 
@@ -223,7 +227,7 @@ std::vector<char*> console_environment()
 // Starts one door on a new caller line in its node directory, headless or
 // with the sysop's console.
 Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wall = {},
-                Console console = Console::NONE)
+                Console console = Console::NONE, const std::string& control_lines = "")
 {
     Node node;
     node.directory = directory;
@@ -231,7 +235,7 @@ Node start_node(const fs::path& directory, bool fossil, const fs::path& ansi_wal
     if (openpty(&node.caller, &node.caller_slave, slave_name, nullptr, nullptr) != 0)
         throw std::runtime_error("openpty failed");
     int console_slave = console == Console::TERMINAL ? open_console(node) : -1;
-    make_node_directory(directory, slave_name, fossil, ansi_wall);
+    make_node_directory(directory, slave_name, fossil, ansi_wall, control_lines);
     std::vector<char*> environment = console_environment();
     node.started = Clock::now();
     node.pid = fork();
@@ -751,6 +755,34 @@ fs::path make_sparse_wall(const fs::path& root)
     return file;
 }
 
+// The caller's wait after an add-line dialogue: from the N that ends it to
+// the menu, the node's control file given the lines; the median of a few
+// dialogues, each a visit of its own.
+double dialogue_wait_ms(const fs::path& root, const fs::path& wall, const std::string& control_lines)
+{
+    std::vector<double> waits;
+    for (int sample = 0; sample < DIALOGUE_SAMPLES; ++sample) {
+        Node node = start_node(root / "dialogue", false, wall, Console::NONE, control_lines);
+        std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
+        send(node, "A");
+        position = wait_for(node, LINE_PROMPT, position);
+        send(node, "`$A line of the benchmark\r");
+        position = wait_for(node, OKAY_PROMPT, position);
+        send(node, "Y");
+        wait_for(node, ANOTHER_LINE_PROMPT, position);
+        usleep(SETTLE_US);
+        position = drain(node);
+        const Clock::time_point start = Clock::now();
+        send(node, "N");
+        wait_for(node, MENU_READY, position);
+        waits.push_back(seconds_since(start) * 1000);
+        stop_node(node);
+        fs::remove_all(root / "dialogue");
+    }
+    std::sort(waits.begin(), waits.end());
+    return waits[waits.size() / 2];
+}
+
 // One row of the table: the figure, and what it is measured against.
 void print_row(const std::string& name, double value, const char* unit, int decimals,
                const std::string& reference, double reference_value)
@@ -786,6 +818,18 @@ void run_idle(const fs::path& root, double seconds)
               "50 cats waiting on ptys", many_cats.cpu_percent);
     print_row("wake-ups, 50 doors waiting at the menu, together", many.wake_ups_per_second, "per second", 1,
               "50 cats waiting on ptys", many_cats.wake_ups_per_second);
+}
+
+// The wait after a dialogue with a 20 MB wall and a web page to renew,
+// beside the same dialogue with no page.
+void run_page(const fs::path& root)
+{
+    const fs::path wall = root / "page_wall.ans";
+    write_file(wall, wall_text(PAGE_WALL_BYTES, true));
+    const double without_page = dialogue_wait_ms(root, wall, "");
+    const double with_page = dialogue_wait_ms(root, wall, "HTMLWALL wall.html\r\n");
+    print_row("caller's wait after a dialogue, 20 MB wall, HTMLWALL page renewed", with_page, "ms", 1,
+              "the same dialogue without HTMLWALL", without_page);
 }
 
 // Key to echo beside cat's echo.
@@ -865,6 +909,8 @@ void run_benchmarks(const fs::path& root, double idle_seconds, const std::vector
         run_watch(root);
     if (wanted(groups, "memory"))
         run_memory(root);
+    if (wanted(groups, "page"))
+        run_page(root);
 }
 
 }  // namespace

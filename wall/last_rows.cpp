@@ -22,7 +22,7 @@ namespace {
 // ANSI colour index of the PC colours 0..7 (the table is its own inverse).
 constexpr std::array<int, 8> PC_TO_ANSI_COLOUR = {0, 4, 2, 6, 1, 5, 3, 7};
 constexpr int BRIGHT = 8;
-constexpr std::size_t KEPT_ROWS = 1000;  // at most 160 KB of cells kept; more are counted, then read again
+constexpr std::size_t KEPT_ROWS = 1000;  // 160 KB of cells; more from a tail are counted, then read again
 
 // Appends the SGR sequence that sets the cell's colours from scratch.
 void append_colour_sequence(std::string& text, const Cell& cell)
@@ -44,18 +44,21 @@ void append_colour_sequence(std::string& text, const Cell& cell)
 // Opens the wall, finds its end and where to read from.
 LastWallRows::LastWallRows(std::string_view wall_name, std::size_t count) : name_(wall_name), count_(count)
 {
+    bool any_reset = false;
     int error = open_wall(wall_, wall_name);
     if (error == 0)
-        error = wall_data_end(wall_, end_);
-    if (error == 0)
+        error = wall_data_end(wall_, end_, any_reset);
+    if (error == 0 && any_reset)
         error = find_wall_tail_start(wall_, end_, count_, start_);
     check_dos_error(error, name_);
 }
 
-// A few rows are kept in a ring, many counted first and then passed over.
+// A few rows are kept in a ring, many from a tail counted first and then
+// passed over; many from the wall's start are kept too, as reading the
+// whole wall twice would double the wait for the page.
 void LastWallRows::read(const RowSink& sink)
 {
-    if (count_ <= KEPT_ROWS)
+    if (count_ <= KEPT_ROWS || start_ == 0)
         read_kept(sink);
     else
         read_counted(sink);
@@ -83,19 +86,20 @@ void LastWallRows::read_kept(const RowSink& sink)
         sink(row);
 }
 
-// A reading that counts the rows, then one that hands on the last of them.
+// A reading from the tail that counts the rows, then one that hands on the
+// last of them; the wall read from its start when the tail did not give
+// enough rows.
 void LastWallRows::read_counted(const RowSink& sink)
 {
     std::size_t total = 0;
     const RowSink tally = [&total](const WallRow&) { ++total; };
     std::size_t trusted = 0;
-    int error = read_wall_from(wall_, start_, end_, tally, trusted);
-    if (error == 0 && start_ != 0 && trusted < count_) {
+    check_dos_error(read_wall_from(wall_, start_, end_, tally, trusted), name_);
+    if (trusted < count_) {
         start_ = 0;
-        total = 0;
-        error = read_wall_from(wall_, start_, end_, tally, trusted);
+        read_kept(sink);
+        return;
     }
-    check_dos_error(error, name_);
     std::size_t index = 0;
     const std::size_t skipped = total > count_ ? total - count_ : 0;
     const RowSink pass_over = [&index, skipped, &sink](const WallRow& row) {

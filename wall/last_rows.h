@@ -13,8 +13,8 @@
 constexpr std::size_t MOST_ROWS = 100000;
 
 // The last count rows of a wall, the rows a reading from its start gives,
-// found from its end where its bytes allow it, in bounded memory whatever
-// the count. The wall is opened and its end looked at when this is made, so
+// found from its end where its bytes allow it (then in bounded memory
+// whatever the count; read from the start, the rows are kept). The wall is opened and its end looked at when this is made, so
 // a wall that cannot be read fails before any output; a ToolError.
 class LastWallRows {
 public:

@@ -46,6 +46,7 @@ constexpr char FORM_FEED = '\x0c';
 constexpr char CONTROL_Z = '\x1a';
 constexpr char LINE_FEED = '\n';
 constexpr char CARRIAGE_RETURN = '\r';
+constexpr std::string_view RESET_START = "\x1b[0";
 constexpr std::string_view LOCAL_FINALS = "mKkCDB";  // act only at and after the cursor
 constexpr int MOST_DIGITS = 2;
 constexpr int CLEARING_PARAMETER = 2;
@@ -228,22 +229,29 @@ int read_data_end(const OpenWall& wall, off_t offset, off_t& end)
 }  // namespace
 
 // Looks for the first Ctrl-Z up to the file's size, a mapped stretch at a
-// time (no copy), or read block by block where the file cannot be mapped.
-int wall_data_end(const OpenWall& wall, off_t& end)
+// time (no copy), or read block by block where the file cannot be mapped;
+// on the way, whether a stretch holds the start of a reset.
+int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 {
     struct stat status {};
     if (fstat(wall.descriptor, &status) != 0)
         return note_file_failure(FileOperation::READING, wall.path, errno);
     end = status.st_size;
+    any_reset = false;
     for (off_t offset = 0; offset < end; offset += MAPPED_STRETCH) {
         const std::size_t length = static_cast<std::size_t>(std::min(MAPPED_STRETCH, end - offset));
         void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, wall.descriptor, offset);
-        if (mapped == MAP_FAILED)
+        if (mapped == MAP_FAILED) {
+            any_reset = true;
             return read_data_end(wall, offset, end);
+        }
         const void* mark = std::memchr(mapped, CONTROL_Z, length);
+        const std::size_t searched =
+            mark == nullptr ? length : static_cast<std::size_t>(static_cast<const char*>(mark) - static_cast<const char*>(mapped));
+        any_reset = any_reset || memmem(mapped, searched, RESET_START.data(), RESET_START.size()) != nullptr;
         munmap(mapped, length);
         if (mark != nullptr) {
-            end = offset + (static_cast<const char*>(mark) - static_cast<const char*>(mapped));
+            end = offset + static_cast<off_t>(searched);
             return 0;
         }
     }

@@ -69,8 +69,9 @@ off_t tail_start(const TemporaryDirectory& directory, const std::string& wall, s
     OpenWall open;
     off_t end = 0;
     off_t start = 0;
+    bool any_reset = false;
     EXPECT_EQ(open_wall(open, directory.file_path("WALL.ANS")), 0);
-    EXPECT_EQ(wall_data_end(open, end), 0);
+    EXPECT_EQ(wall_data_end(open, end, any_reset), 0);
     EXPECT_EQ(find_wall_tail_start(open, end, count, start), 0);
     return start;
 }
