@@ -378,9 +378,11 @@ protected:
     {
         int kills = 0;
         int status = 0;
-        for (int delay_ms = 1; delay_ms < 2000; delay_ms += 3) {
+        // Steps finer than a millisecond: a packet's lines go in at once, so
+        // a whole import takes only some milliseconds.
+        for (useconds_t delay_us = 500; delay_us < 2'000'000; delay_us += 700) {
             const pid_t import = start_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log"));
-            usleep(static_cast<useconds_t>(delay_ms) * 1000);
+            usleep(delay_us);
             if (waitpid(import, &status, WNOHANG) == import) {
                 break;
             }
