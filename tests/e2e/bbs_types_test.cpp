@@ -120,8 +120,12 @@ TEST_P(BbsTypeRun, CallerSeesTheMenuSysopSeesTheCallerAndQuitEndsNormally)
     if (HasFatalFailure())
         return;
 
-    std::string status = sysop->screen_lines()[STATUS_ROW - 1];
-    EXPECT_TRUE(status.starts_with(std::string(run.status_name) + " ")) << status;
+    // The status line goes out after the menu, perhaps in a later read.
+    std::string status;
+    EXPECT_TRUE(wait_until([&] {
+        status = sysop->screen_lines()[STATUS_ROW - 1];
+        return status.starts_with(std::string(run.status_name) + " ");
+    })) << status;
     EXPECT_NE(status.find("Rux Slab - Version 2.00 - Node " + std::to_string(run.node)),
               std::string::npos)
         << status;

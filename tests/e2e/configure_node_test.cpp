@@ -37,9 +37,12 @@ TEST_F(ConfigureNode, KeepsTheLinuxKeysTheDoorThenRunsWith)
     start_door();
     ASSERT_TRUE(caller.wait_for_text(MENU_LAST_ENTRY, START_TIMEOUT)) << sysop->screen_text();
     ASSERT_TRUE(sysop->wait_for_text(MENU_LAST_ENTRY)) << sysop->screen_text();
-    std::string status_row = sysop->screen_lines().back();
-    EXPECT_TRUE(status_row.ends_with("30:00") || status_row.find(" 29:5") != std::string::npos)
-        << status_row;
+    // The status line goes out after the menu, perhaps in a later read.
+    std::string status_row;
+    EXPECT_TRUE(wait_until([&] {
+        status_row = sysop->screen_lines().back();
+        return status_row.ends_with("30:00") || status_row.find(" 29:5") != std::string::npos;
+    })) << status_row;
     caller.send("Q");
     EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
 }

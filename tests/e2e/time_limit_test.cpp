@@ -23,8 +23,12 @@ TEST_F(TimeLimit, OneMinuteLeftEndsTheRunNormally)
 {
     std::chrono::steady_clock::time_point started = std::chrono::steady_clock::now();
     start_caller_at_menu("MAXTIME 1\r\n");
-    std::string status = sysop->screen_lines()[STATUS_ROW - 1];
-    EXPECT_TRUE(std::regex_match(status, std::regex(".* (1:00|0:[0-5][0-9])"))) << status;
+    // The status line goes out after the menu, perhaps in a later read.
+    std::string status;
+    EXPECT_TRUE(wait_until([&] {
+        status = sysop->screen_lines()[STATUS_ROW - 1];
+        return std::regex_match(status, std::regex(".* (1:00|0:[0-5][0-9])"));
+    })) << status;
 
     EXPECT_EQ(door_exit_code(PAST_THE_LIMIT), 0) << screens(*sysop, caller);
     std::chrono::steady_clock::duration run = std::chrono::steady_clock::now() - started;

@@ -28,8 +28,9 @@ protected:
 
 TEST_F(Waiting, StatusLineCountsDownEverySecond)
 {
+    // The status line goes out after the menu, perhaps in a later read.
+    ASSERT_TRUE(wait_until([&] { return status_line_seconds(*sysop) > 0; })) << screens(*sysop, caller);
     int shown = status_line_seconds(*sysop);
-    ASSERT_GT(shown, 0) << screens(*sysop, caller);
     int changes = 0;
     SteadyClock::time_point start = SteadyClock::now();
     SteadyClock::time_point last_change = start;
