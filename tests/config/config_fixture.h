@@ -73,14 +73,16 @@ protected:
         write_lines(name, lines);
     }
 
-    // The local screen's rows with their trailing blanks dropped, one per line.
+    // The local screen's rows with their trailing blanks dropped, one per line;
+    // a row filled to its last column runs on into the next (a long path wraps).
     static std::string screen_text()
     {
         std::string text;
         for (int row = 1; row <= SCREEN_ROWS; ++row) {
             std::string line = console_row_text(row);
+            bool runs_on = line.size() == SCREEN_COLUMNS && line.back() != ' ' && row < SCREEN_ROWS;
             line.erase(line.find_last_not_of(' ') + 1);
-            text += line + "\n";
+            text += runs_on ? line : line + "\n";
         }
         return text;
     }
