@@ -13,6 +13,7 @@
 // other walls show a message's lines as one.
 #include "ftn/ftn_import.h"
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -122,17 +123,19 @@ bool is_own_message(const FtnSettings& settings, const IncomingEchomail& echomai
     return echomail.origin_address == settings.address || echomail.msgid_address == settings.address;
 }
 
-// The bytes of a file, or false.
-bool read_whole_file(const std::string& path, std::string& bytes)
+// The bytes of a file; the failure for the sysop ("reading PATH: REASON"),
+// empty when read.
+std::string read_whole_file(const std::string& path, std::string& bytes)
 {
+    errno = 0;
     std::ifstream file(path, std::ios::binary);
     if (!file) {
-        return false;
+        return file_failure_text("reading", path, errno != 0 ? errno : EIO);
     }
     std::ostringstream contents;
     contents << file.rdbuf();
     bytes = contents.str();
-    return true;
+    return {};
 }
 
 // Adds the step's lines to the walls and remembers its MSGIDs; false when
@@ -147,8 +150,8 @@ bool import_step(ImportRun& run, const ImportStep& step)
         run.stopped = true;
         return false;
     }
-    if (!remember_msgids(run.memory, step.msgids)) {
-        tell_sysop(run.state.memory + ": cannot be written");
+    if (std::string failure = remember_msgids(run.memory, step.msgids); !failure.empty()) {
+        tell_sysop(failure);
         run.stopped = true;
         return false;
     }
@@ -212,8 +215,8 @@ bool is_other_archive(std::string_view bytes)
 FileResult import_file(ImportRun& run, const std::string& path)
 {
     std::string bytes;
-    if (!read_whole_file(path, bytes)) {
-        tell_sysop(path + ": cannot be read");
+    if (std::string failure = read_whole_file(path, bytes); !failure.empty()) {
+        tell_sysop(failure);
         return FileResult::NOT_HANDLED;
     }
     if (is_other_archive(bytes)) {
@@ -316,8 +319,8 @@ bool finish_killed_import(ImportRun& run)
     if (msgids.empty()) {
         return true;
     }
-    if (!remember_msgids(run.memory, msgids)) {
-        tell_sysop(run.state.memory + ": cannot be written");
+    if (std::string failure = remember_msgids(run.memory, msgids); !failure.empty()) {
+        tell_sysop(failure);
         return false;
     }
     remove_journal(run.state.journal);

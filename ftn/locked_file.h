@@ -4,6 +4,9 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+
+#include <sys/types.h>
 
 class LockedFile {
 public:
@@ -17,7 +20,14 @@ public:
     std::string read_all();                       // the whole file
     bool append(const std::string& bytes);        // one write at the end
     bool replace(const std::string& bytes);       // the file becomes the bytes
+    // The last failure for the sysop ("appending to PATH: REASON"), or empty.
+    const std::string& failure() const { return failure_; }
 
 private:
+    bool fail(std::string_view operation);
+    bool write_at(std::string_view operation, const std::string& bytes, off_t offset);
+
+    std::string path_;
+    std::string failure_;
     int descriptor_ = -1;
 };

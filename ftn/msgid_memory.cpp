@@ -55,7 +55,7 @@ bool is_remembered(const MsgidMemory& memory, const std::string& msgid)
 }
 
 // More lines in the file.
-bool remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids)
+std::string remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids)
 {
     std::string lines;
     for (const std::string& msgid : msgids) {
@@ -63,5 +63,8 @@ bool remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids
         lines += msgid + "\n";
     }
     LockedFile file(memory.path);
-    return file.is_open() && file.append(lines);
+    if (file.is_open()) {
+        file.append(lines);
+    }
+    return file.failure();
 }

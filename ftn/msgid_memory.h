@@ -22,6 +22,6 @@ MsgidMemory load_msgid_memory(const std::string& path);
 
 bool is_remembered(const MsgidMemory& memory, const std::string& msgid);
 
-// Adds the MSGIDs to the memory and to its file in one write; false when
-// the file cannot be written.
-bool remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids);
+// Adds the MSGIDs to the memory and to its file in one write; the failure
+// for the sysop ("appending to PATH: REASON"), empty when written.
+std::string remember_msgids(MsgidMemory& memory, const std::vector<std::string>& msgids);

@@ -51,10 +51,16 @@ void report_to_sysop(std::string_view text)
 // The operation, the path and the host's reason.
 std::string file_failure_text(std::string_view operation, std::string_view path, int host_error)
 {
+    return file_failure_text(operation, path, std::string_view(std::strerror(host_error)));
+}
+
+// The operation, the path and the reason.
+std::string file_failure_text(std::string_view operation, std::string_view path, std::string_view reason)
+{
     std::string text(operation);
     text += ' ';
     text += path;
     text += ": ";
-    text += std::strerror(host_error);
+    text += reason;
     return text;
 }

@@ -21,3 +21,5 @@ void report_to_sysop(std::string_view text);
 // "OPERATION PATH: REASON", the reason being the host's text for the error
 // number (errno): "appending to /bbs/rux/GRAFITI.ANS: No such file or directory".
 std::string file_failure_text(std::string_view operation, std::string_view path, int host_error);
+// The same with a reason of our own ("short write").
+std::string file_failure_text(std::string_view operation, std::string_view path, std::string_view reason);

@@ -335,6 +335,22 @@ TEST_F(FtnImport, ImportStoppedInsideAMessageIsFinishedWithoutDoubles)
     EXPECT_FALSE(std::filesystem::exists(outbound_path("a.pkt")));
 }
 
+TEST_F(FtnImport, AMemoryThatCannotBeWrittenIsNamedWithItsReasonAndTheFileKept)
+{
+    const std::string memory = state.memory;
+    state.memory = directory.file_path("WALL.ANS") + "/RUXFTN.DUP";  // under a file, so even root fails
+    write_file(outbound_path("a.pkt"), remote_packet({line_with("21:1/100.1 00000001", "kept for later")}));
+    write_flow_file("flo", "^" + outbound_path("a.pkt") + "\n");
+    EXPECT_FALSE(import());
+    EXPECT_NE(errors.find("opening " + state.memory + ": Not a directory\n"), std::string::npos) << errors;
+    EXPECT_TRUE(std::filesystem::exists(outbound_path("a.pkt")));
+
+    state.memory = memory;
+    EXPECT_TRUE(import()) << errors;
+    EXPECT_EQ(wall("WALL.ASC"), std::string(OLD_ASCII) + "kept for later\r\n");
+    EXPECT_EQ(read_file(state.memory), "21:1/100.1 00000001\n");
+}
+
 TEST_F(FtnImport, APacketStoppedPartWayIsFinishedWithoutDoublesOrRepeats)
 {
     // The log takes the first message's line, not the second's; the packet
@@ -382,7 +398,7 @@ TEST(MsgidMemory, KeepsTheNewestWhenCutBack)
     EXPECT_TRUE(is_remembered(memory, "21:1/100.1 " + std::to_string(2 * MSGID_MEMORY_SIZE - 1)));
     EXPECT_TRUE(is_remembered(memory, "21:1/100.1 " + std::to_string(MSGID_MEMORY_SIZE)));
     EXPECT_FALSE(is_remembered(memory, "21:1/100.1 " + std::to_string(MSGID_MEMORY_SIZE - 1)));
-    EXPECT_TRUE(remember_msgids(memory, {"21:1/100.1 new"}));
+    EXPECT_EQ(remember_msgids(memory, {"21:1/100.1 new"}), "");
     EXPECT_TRUE(is_remembered(load_msgid_memory(path), "21:1/100.1 new"));
     EXPECT_EQ(load_msgid_memory(path).known.size(), MSGID_MEMORY_SIZE + 1);
 }
