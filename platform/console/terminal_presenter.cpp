@@ -58,6 +58,7 @@
 #include "platform/console/console.h"
 #include "platform/host/host_wait.h"
 #include "platform/console/presenter.h"
+#include "platform/process/sysop_message.h"
 
 namespace {
 
@@ -548,7 +549,7 @@ void terminal_presenter_stop(bool present_last)
     }
     close_streams();
     if (!terminal.small_notice.empty()) {
-        std::fprintf(stderr, "%s\n", terminal.small_notice.c_str());
+        tell_sysop(terminal.small_notice);
         terminal.small_notice.clear();
     }
 }

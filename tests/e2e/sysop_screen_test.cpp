@@ -81,7 +81,7 @@ TEST_F(SysopScreen, SmallTerminalKeepsTheStatusLineAndSaysSo)
     EXPECT_TRUE(lines[18].starts_with(notice)) << sysop->screen_text();
     caller.send("Q");
     EXPECT_EQ(door_exit_code(), 0) << sysop->screen_text();
-    EXPECT_NE(read_file(node_path("stderr.txt")).find(notice), std::string::npos)
+    EXPECT_NE(read_file(node_path("stderr.txt")).find("ruxslab: " + notice), std::string::npos)
         << read_file(node_path("stderr.txt"));
 }
 
