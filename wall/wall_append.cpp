@@ -141,11 +141,12 @@ std::string journal_text(const ImportStep& step, const std::array<long long, 3>&
     return text;
 }
 
-// Writes the journal beside its name and moves it into place.
+// Writes the journal beside its name and moves it into place; the caller
+// holds the wall lock, so one name serves every import.
 bool write_journal(const std::string& journal, const std::string& text)
 {
     ReplacementFile file;
-    return replacement_try_open_path(file, journal) == 0 && replacement_try_write(file, text) == 0 &&
+    return replacement_try_open_path_under_lock(file, journal) == 0 && replacement_try_write(file, text) == 0 &&
            replacement_try_commit(file) == 0;
 }
 

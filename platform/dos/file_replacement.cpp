@@ -3,7 +3,9 @@
 // Deliberate choices:
 // - The copy's name carries the process id, so two programs rewriting the
 //   same file at once (two doors renewing one web page) never write into one
-//   copy; the last rename wins and both copies were whole.
+//   copy; the last rename wins and both copies were whole. A file whose
+//   every writer holds a lock may use one fixed name instead, so that the
+//   copy of a killed writer is taken over by the next, not left behind.
 // - The copy is synced before the rename: after a crash the name holds the
 //   old file or the whole new one.
 // - The copy takes the owner, the group and the permissions of the file it
@@ -24,6 +26,7 @@
 
 #include <cerrno>
 #include <cstdlib>
+#include <utility>
 
 #include "platform/dos/dos_errors.h"
 #include "platform/dos/dos_file.h"
@@ -33,6 +36,25 @@ namespace {
 
 constexpr mode_t ALL_PERMISSIONS = 07777;
 constexpr const char* NEW_COPY_SUFFIX = ".new";
+
+// Creates the copy of the name beside the file at the path.
+int open_copy(ReplacementFile& file, const std::string& target, std::string new_copy)
+{
+    replacement_discard(file);
+    file.target = target;
+    file.new_copy = std::move(new_copy);
+    int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
+    if (descriptor < 0)
+        return note_file_failure(FileOperation::CREATING, target, errno);
+    struct stat old_file;
+    if (file_store_path_status(target, old_file) == 0) {
+        if (file_store_set_owner(descriptor, old_file.st_uid, old_file.st_gid) != 0)
+            file_store_set_owner(descriptor, static_cast<uid_t>(-1), old_file.st_gid);
+        file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
+    }
+    file.descriptor = descriptor;
+    return 0;
+}
 
 }  // namespace
 
@@ -56,23 +78,16 @@ std::string replacement_target(std::string_view name)
     return path;
 }
 
-// Creates the copy beside the file at the path.
+// Creates the copy beside the file at the path, named for this process.
 int replacement_try_open_path(ReplacementFile& file, const std::string& target)
 {
-    replacement_discard(file);
-    file.target = target;
-    file.new_copy = target + "." + std::to_string(getpid()) + NEW_COPY_SUFFIX;
-    int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
-    if (descriptor < 0)
-        return note_file_failure(FileOperation::CREATING, target, errno);
-    struct stat old_file;
-    if (file_store_path_status(target, old_file) == 0) {
-        if (file_store_set_owner(descriptor, old_file.st_uid, old_file.st_gid) != 0)
-            file_store_set_owner(descriptor, static_cast<uid_t>(-1), old_file.st_gid);
-        file_store_set_permissions(descriptor, old_file.st_mode & ALL_PERMISSIONS);
-    }
-    file.descriptor = descriptor;
-    return 0;
+    return open_copy(file, target, target + "." + std::to_string(getpid()) + NEW_COPY_SUFFIX);
+}
+
+// Creates the copy under the one name every writer of the file uses.
+int replacement_try_open_path_under_lock(ReplacementFile& file, const std::string& target)
+{
+    return open_copy(file, target, target + NEW_COPY_SUFFIX);
 }
 
 // Creates the copy beside the file the name stands for.

@@ -27,6 +27,9 @@ std::string replacement_target(std::string_view name);
 // which need not exist yet, with that file's permissions; 0 or the DOS error
 // number.
 int replacement_try_open_path(ReplacementFile& file, const std::string& target);
+// The same with the copy named PATH.new, for a file whose every writer holds
+// one lock while writing it.
+int replacement_try_open_path_under_lock(ReplacementFile& file, const std::string& target);
 // The same for the file a DOS name stands for.
 int replacement_try_open(ReplacementFile& file, std::string_view name);
 int replacement_try_write(ReplacementFile& file, std::string_view data);

@@ -393,6 +393,20 @@ protected:
         return {status, kills};
     }
 
+    // The files of the node that only a run in progress should have: the
+    // journal and the copies written beside a file before a rename.
+    std::string files_of_unfinished_runs() const
+    {
+        std::string names;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(node.path())) {
+            const std::string name = entry.path().filename().string();
+            if (name == "RUXFTN.JNL" || name.ends_with(".new")) {
+                names += entry.path().string() + "\n";
+            }
+        }
+        return names;
+    }
+
     // The node's RUX.CTL with the FTN keys and the extra lines.
     void write_control_file(const std::vector<std::string>& extra_lines)
     {
@@ -462,6 +476,7 @@ TEST_F(WaitingLines, KillsAtAnyPointLoseNothingAndAddNothingTwice)
         EXPECT_EQ(run_program(node.path(), {ruxwall_binary(), "ftn", "import"}, node.file_path("log")), 0);
         expect_every_line_once();
         EXPECT_FALSE(std::filesystem::exists(node.file_path("outbound/00010065.pnt/00000001.flo")));
+        EXPECT_EQ(files_of_unfinished_runs(), "");
     }
     EXPECT_GT(kills, 3);
 }
