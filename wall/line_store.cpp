@@ -13,6 +13,8 @@
 //   looked up for each line too: a log that a rotation moved aside is
 //   followed to its new file at once; until that is there, the line goes to
 //   the old file, never lost.
+// - The ANSI wall's record (wall_record.h) is carried by each line's write,
+//   under the same lock.
 #include "wall/line_store.h"
 
 #include <string>
@@ -20,6 +22,7 @@
 #include "exitlog/exit_report.h"
 #include "platform/dos/file_lock.h"
 #include "wall/colour_code_table.h"
+#include "wall/wall_record.h"
 
 namespace {
 
@@ -72,7 +75,9 @@ void store_wall_line(WallWriters& files, const WallPaths& paths, std::string_vie
     const std::string plain = strip_colour_codes(line);
     const std::string coded = ansi_file_text(line);
     text_write_line(files.ascii_wall, plain);
+    const std::optional<WallRecord> before = current_wall_record(files.ansi_wall.descriptor);
     text_write_line(files.ansi_wall, coded);
+    record_wall_append(files.ansi_wall.descriptor, before, coded + "\r\n");
     text_write_line(files.log_file, std::string(writer_name) + " : " + plain);
     text_write_line(files.ascii_last_line, plain);
     text_write_line(files.ansi_last_line, coded);

@@ -13,6 +13,8 @@
 // beside its name and moved into place by the one replacement copy; every
 // file is reached through the file store. One journal for a step of many
 // messages costs one synced write where a journal per message cost one each.
+// The ANSI wall's record (wall_record.h) is carried by each step's append to
+// it, under the same lock.
 #include "wall/wall_append.h"
 
 #include <fcntl.h>
@@ -25,11 +27,13 @@
 #include "platform/dos/file_lock.h"
 #include "platform/dos/file_replacement.h"
 #include "platform/dos/file_store.h"
+#include "wall/wall_record.h"
 
 namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
-constexpr char MORE_MSGIDS = '3';  // a journal line of a further MSGID of the step
+constexpr char MORE_MSGIDS = '3';
+constexpr std::size_t ANSI_WALL = 0;  // its index among the files  // a journal line of a further MSGID of the step
 
 // The step's lines of each file, in the order of the files.
 std::array<const std::vector<std::string>*, 3> lines_of(const ImportStep& step)
@@ -122,6 +126,26 @@ std::string append_lines(TextFile& file, const std::string& name, const std::vec
     return {};
 }
 
+// Appends the lines to the file of the step's index; the ANSI wall's record
+// is carried, or removed when the append fails. Empty or what failed.
+std::string append_step_lines(ImportWallFiles& walls, std::size_t index, const std::vector<std::string>& lines)
+{
+    TextFile& file = walls.files[index];
+    const std::string& name = *names_of(walls.names)[index];
+    if (index != ANSI_WALL || lines.empty()) {
+        return append_lines(file, name, lines);
+    }
+    const std::optional<WallRecord> before = current_wall_record(file.descriptor);
+    const std::string error = append_lines(file, name, lines);
+    std::string appended;
+    for (const std::string& line : lines) {
+        appended += line;
+        appended += LINE_END;
+    }
+    record_wall_append(file.descriptor, error.empty() ? before : std::nullopt, appended);
+    return error;
+}
+
 // The journal's text: the first MSGID, the sizes, the further MSGIDs, then
 // the lines marked by file (a journal of one message, as older imports
 // wrote it, is the same text).
@@ -207,10 +231,9 @@ std::string append_import_step(ImportWallFiles& walls, const std::string& journa
     if (!write_journal(journal, journal_text(step, sizes))) {
         return journal + ": cannot be written";
     }
-    const auto names = names_of(walls.names);
     const auto groups = lines_of(step);
     for (std::size_t index = 0; index < groups.size(); ++index) {
-        if (std::string error = append_lines(walls.files[index], *names[index], *groups[index]); !error.empty()) {
+        if (std::string error = append_step_lines(walls, index, *groups[index]); !error.empty()) {
             return error;
         }
     }
@@ -237,12 +260,11 @@ std::vector<std::string> finish_journal(ImportWallFiles& walls, const std::strin
     if (error = open_walls(walls); !error.empty()) {
         return {};
     }
-    const auto names = names_of(walls.names);
     const auto groups = lines_of(step);
     for (std::size_t index = 0; index < groups.size(); ++index) {
         const std::vector<std::string> missing =
             missing_lines(file_tail(walls.files[index].host_path, sizes[index]), *groups[index]);
-        if (error = append_lines(walls.files[index], *names[index], missing); !error.empty()) {
+        if (error = append_step_lines(walls, index, missing); !error.empty()) {
             return {};
         }
     }

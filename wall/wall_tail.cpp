@@ -20,7 +20,10 @@
 //   digits does too, as the interpreter reads two at most.
 // - The end of a wall is its first Ctrl-Z, as when the door shows it, and
 //   only looking at every byte tells where that is: the one cost that grows
-//   with the wall, kept to a search of the mapped file.
+//   with the wall, kept to a search of the mapped file, and made once: the
+//   search leaves the wall's record (wall_record.h), and while the record
+//   is current (the door's and the import's appends carry it) its end is
+//   taken instead.
 // - The window read from the end grows fourfold until it holds a reset with
 //   enough line feeds after it; of the resets found, one every 256 line
 //   feeds is kept, so the window is scanned in bounded memory and the
@@ -38,6 +41,7 @@
 
 #include "platform/dos/dos_errors.h"
 #include "wall/wall_reader.h"
+#include "wall/wall_record.h"
 
 namespace {
 
@@ -226,17 +230,11 @@ int read_data_end(const OpenWall& wall, off_t offset, off_t& end)
     return error;
 }
 
-}  // namespace
-
-// Looks for the first Ctrl-Z up to the file's size, a mapped stretch at a
-// time (no copy), or read block by block where the file cannot be mapped;
-// on the way, whether a stretch holds the start of a reset.
-int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
+// The first Ctrl-Z up to the file's size and whether a stretch before it
+// holds the start of a reset, a mapped stretch at a time (no copy), or read
+// block by block where the file cannot be mapped.
+int search_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 {
-    struct stat status {};
-    if (fstat(wall.descriptor, &status) != 0)
-        return note_file_failure(FileOperation::READING, wall.path, errno);
-    end = status.st_size;
     any_reset = false;
     for (off_t offset = 0; offset < end; offset += MAPPED_STRETCH) {
         const std::size_t length = static_cast<std::size_t>(std::min(MAPPED_STRETCH, end - offset));
@@ -256,6 +254,32 @@ int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
         }
     }
     return 0;
+}
+
+}  // namespace
+
+// With a current record, its end (the bytes after its size searched, when
+// the wall grew since the record was looked at); otherwise a search of
+// every byte, which leaves a fresh record. A record says nothing of resets.
+int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
+{
+    const std::optional<WallRecord> record = current_wall_record(wall.descriptor);
+    struct stat status {};
+    if (fstat(wall.descriptor, &status) != 0)
+        return note_file_failure(FileOperation::READING, wall.path, errno);
+    end = status.st_size;
+    if (record && record->size <= end) {
+        any_reset = true;
+        if (record->data_end < record->size) {
+            end = record->data_end;
+            return 0;
+        }
+        return read_data_end(wall, record->size, end);
+    }
+    const int error = search_data_end(wall, end, any_reset);
+    if (error == 0)
+        record_wall_read(wall.descriptor, status, end);
+    return error;
 }
 
 // Windows from the end, growing until one holds a reset far enough back;

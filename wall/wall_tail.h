@@ -13,8 +13,9 @@
 
 // The end of the open wall's data: its size, or its first Ctrl-Z, and
 // whether the data may hold a reset (false only when surely none: a wall
-// without one is read from its start at once); 0 or the DOS error number
-// of a read.
+// without one is read from its start at once); taken from the wall's
+// record while it is current, else searched for and recorded. 0 or the DOS
+// error number of a read.
 int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset);
 
 // Where a reading gives the same last count rows as one from the start of

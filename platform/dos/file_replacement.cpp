@@ -18,6 +18,9 @@
 //   created file.
 // - A symbolic link is followed: the file it names is replaced and the link
 //   stays.
+// - A copy left under the name by a killed writer is removed before the
+//   copy is made: the copy is always a new file, with nothing of the old
+//   one's (its extended attributes, other links to it) carried on.
 #include "platform/dos/file_replacement.h"
 
 #include <fcntl.h>
@@ -43,6 +46,7 @@ int open_copy(ReplacementFile& file, const std::string& target, std::string new_
     replacement_discard(file);
     file.target = target;
     file.new_copy = std::move(new_copy);
+    file_store_remove(file.new_copy);
     int descriptor = file_store_open(file.new_copy, O_WRONLY | O_CREAT | O_TRUNC | O_APPEND);
     if (descriptor < 0)
         return note_file_failure(FileOperation::CREATING, target, errno);

@@ -18,12 +18,13 @@
 //   to join relative paths to, so "a" and "/x/a" are different files.
 //   Directories are not kept: a directory exists while a file is in it, and
 //   the current directory and the root always exist. There are no links,
-//   and permissions are not kept.
+//   and permissions and extended attributes are not kept.
 #include "platform/dos/file_store.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -41,6 +42,7 @@ constexpr mode_t DIRECTORY_PERMISSIONS = 0777;
 constexpr int MEMORY_DESCRIPTOR_BASE = 1 << 30;
 constexpr char SEPARATOR = '/';
 constexpr dev_t MEMORY_DEVICE = 0;
+constexpr std::size_t MOST_ATTRIBUTE_BYTES = 256;
 
 using MemoryFile = std::shared_ptr<std::string>;
 
@@ -164,6 +166,14 @@ MemoryDescriptor* memory_descriptor(int descriptor)
         return nullptr;
     }
     return &memory.descriptors[index];
+}
+
+// The memory store's answer to an attribute call: no attributes kept.
+int memory_without_attributes(int descriptor)
+{
+    if (memory_descriptor(descriptor) != nullptr)
+        errno = ENOTSUP;
+    return -1;
 }
 
 // A new descriptor for an opened memory file.
@@ -476,6 +486,36 @@ int file_store_set_owner(int descriptor, uid_t owner, gid_t group)
     if (is_memory_descriptor(descriptor))
         return memory_descriptor(descriptor) != nullptr ? 0 : -1;
     return fchown(descriptor, owner, group);
+}
+
+// The open file's attribute of that name, whole (a value longer than the
+// most an attribute of this system holds is ERANGE).
+int file_store_get_attribute(int descriptor, const char* name, std::string& value)
+{
+    if (is_memory_descriptor(descriptor))
+        return memory_without_attributes(descriptor);
+    value.resize(MOST_ATTRIBUTE_BYTES);
+    const ssize_t length = fgetxattr(descriptor, name, value.data(), value.size());
+    if (length < 0)
+        return -1;
+    value.resize(static_cast<std::size_t>(length));
+    return 0;
+}
+
+// Sets the open file's attribute of that name.
+int file_store_set_attribute(int descriptor, const char* name, std::string_view value)
+{
+    if (is_memory_descriptor(descriptor))
+        return memory_without_attributes(descriptor);
+    return fsetxattr(descriptor, name, value.data(), value.size(), 0);
+}
+
+// Removes the open file's attribute of that name.
+int file_store_remove_attribute(int descriptor, const char* name)
+{
+    if (is_memory_descriptor(descriptor))
+        return memory_without_attributes(descriptor);
+    return fremovexattr(descriptor, name);
 }
 
 // Waits for the exclusive lock on the open file.

@@ -2,7 +2,8 @@
 // store in memory for runs that must not touch the disk (the fuzz targets).
 //
 // The calls mirror the host calls the file services make (open, read, pread,
-// write, lseek, fstat, stat, lstat, ftruncate, fsync, fchmod, flock, close,
+// write, lseek, fstat, stat, lstat, ftruncate, fsync, fchmod, the extended
+// attribute calls, flock, close,
 // rename, unlink and a directory's names), with the host's answers: -1 and
 // errno on failure. So the services above run the same code on either store, and a
 // memory descriptor behaves as a host one does. Paths are host paths, as
@@ -38,6 +39,11 @@ int file_store_sync(int descriptor);
 int file_store_set_permissions(int descriptor, mode_t mode);
 // fchown(2): the open file's owner and group (-1 leaves one as it is).
 int file_store_set_owner(int descriptor, uid_t owner, gid_t group);
+// fgetxattr(2), fsetxattr(2) and fremovexattr(2): an extended attribute of
+// the open file; the memory store keeps none (ENOTSUP).
+int file_store_get_attribute(int descriptor, const char* name, std::string& value);
+int file_store_set_attribute(int descriptor, const char* name, std::string_view value);
+int file_store_remove_attribute(int descriptor, const char* name);
 // flock(2) LOCK_EX: waits for the exclusive lock on the open file.
 int file_store_lock(int descriptor);
 int file_store_close(int descriptor);
