@@ -1,16 +1,20 @@
-// wall_bench PATH-TO-RUXWALL: the wall tool measured from outside on big
+// wall_bench PATH-TO-RUXWALL [group...]: the wall tool measured from outside on big
 // walls in a scratch node directory: the time and peak memory of the web
 // page of a 256 MB wall of door-written lines beside cat of the same file,
 // the web page and JSON of a 20 MB wall beside sed '' of it, the peak
 // memory of the last lines of a 1 GB wall (sparse, so it costs no disk)
 // beside cat's, the last lines of a 1 GB wall of door-written lines beside
-// cat of it, and the FTN import of a packet of 1 000 lines beside a shell
+// cat of it (as at a logon: the wall read once, which leaves its record,
+// then lines added by the door's line store, which carry it; the first
+// reading shown too), and the FTN import of a packet of 1 000 lines beside a shell
 // loop appending the same lines to three files. Prints rows of door_bench's
-// table.
+// table; groups (page, forms, logon, import, sparse) limit it to theirs.
 //
 // Deliberate choices:
 // - Peak memory is the child's ru_maxrss from wait4, so only the measured
 //   process counts.
+// - The logon's time is the median of five runs: a few milliseconds, where
+//   one run's noise would show.
 // - The 1 GB wall is all NUL bytes, each drawn as a blank cell: the reader
 //   does its full work on every byte, and the rows it keeps stay blank.
 #include <fcntl.h>
@@ -18,6 +22,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -27,6 +32,8 @@
 #include <vector>
 
 #include "ftn/packet_writer.h"
+#include "wall/line_store.h"
+#include "wall/wall_paths.h"
 
 namespace fs = std::filesystem;
 
@@ -36,6 +43,9 @@ constexpr std::size_t DOOR_WALL_BYTES = 256u << 20;
 constexpr std::size_t PAGE_WALL_BYTES = 20'000'000;
 constexpr std::size_t BIG_DOOR_WALL_BYTES = 1u << 30;
 constexpr int IMPORTED_LINES = 1000;
+constexpr int LOGON_DOOR_LINES = 3;
+constexpr int MEDIAN_RUNS = 5;
+constexpr std::size_t PATH_LIST_LINES = 8;
 constexpr double MICROSECONDS = 1e6;
 constexpr double MILLISECONDS = 1e3;
 constexpr off_t SPARSE_WALL_BYTES = off_t{1} << 30;
@@ -97,6 +107,37 @@ void write_door_wall(const fs::path& path, std::size_t bytes)
     }
 }
 
+// Adds lines to the node's wall as the door stores an accepted line, under
+// the wall lock with the wall's record carried.
+void store_door_lines(const fs::path& directory, int count)
+{
+    for (const char* file : {"GRAFITTI.ASC", "RUXSLAB.LOG", "LASTLINE.ANS", "LASTLINE.ASC"})
+        std::ofstream(directory / file, std::ios::binary | std::ios::app);
+    WallPaths paths;
+    const auto path_of = [&directory](const char* file) { return (directory / file).string(); };
+    paths.ansi_wall = path_of("GRAFITTI.ANS");
+    paths.ascii_wall = path_of("GRAFITTI.ASC");
+    paths.log_file = path_of("RUXSLAB.LOG");
+    paths.ansi_last_line = path_of("LASTLINE.ANS");
+    paths.ascii_last_line = path_of("LASTLINE.ASC");
+    paths.listed_lines = PATH_LIST_LINES;
+    WallWriters files;
+    open_wall_writers(files, paths);
+    for (int number = 0; number < count; ++number)
+        store_wall_line(files, paths, "`$A line from the door, `3number " + std::to_string(number), "A CALLER");
+    close_wall_writers(files);
+}
+
+// The median time of a few runs of the command.
+double median_seconds(const fs::path& directory, const std::vector<std::string>& command)
+{
+    std::vector<double> times;
+    for (int run = 0; run < MEDIAN_RUNS; ++run)
+        times.push_back(run_child(directory, command).seconds);
+    std::sort(times.begin(), times.end());
+    return times[times.size() / 2];
+}
+
 // An IBOL message of one line from another board, as its tosser packs it.
 PackedMessage remote_message(int number)
 {
@@ -147,15 +188,93 @@ void print_row(const char* name, double value, const char* unit, const char* ref
     std::printf("| %s | %.2f | %s | %s | %.2f |\n", name, value, unit, reference, reference_value);
 }
 
+// The web page of a 256 MB wall: rate and peak memory.
+void measure_big_page(const std::string& ruxwall, const fs::path& node)
+{
+    write_door_wall(node / "GRAFITTI.ANS", DOOR_WALL_BYTES);
+    const ChildRun page = run_child(node, {ruxwall, "html", "--output", "page.html"});
+    const ChildRun cat = run_child(node, {"cat", "GRAFITTI.ANS"});
+    const double megabytes = DOOR_WALL_BYTES / MEGABYTE;
+    print_row("ruxwall html of a 256 MB wall, rate", megabytes / page.seconds, "MB/s", "cat of the same wall",
+              megabytes / cat.seconds);
+    print_row("ruxwall html of a 256 MB wall, peak memory", page.peak_megabytes, "MB", "cat of the same wall",
+              cat.peak_megabytes);
+}
+
+// The web page and JSON of a 20 MB wall: time and peak memory.
+void measure_forms(const std::string& ruxwall, const fs::path& node)
+{
+    write_door_wall(node / "GRAFITTI.ANS", PAGE_WALL_BYTES);
+    const ChildRun sed = run_child(node, {"sed", "", "GRAFITTI.ANS"});
+    for (const char* form : {"html", "json"}) {
+        const ChildRun run = run_child(node, {ruxwall, form});
+        print_row((std::string("ruxwall ") + form + " of a 20 MB wall, time").c_str(), run.seconds * MILLISECONDS,
+                  "ms", "sed '' of the same wall", sed.seconds * MILLISECONDS);
+        print_row((std::string("ruxwall ") + form + " of a 20 MB wall, peak memory").c_str(), run.peak_megabytes,
+                  "MB", "sed '' of the same wall", sed.peak_megabytes);
+    }
+}
+
+// The logon screen of a 1 GB wall of door lines, with its record and at
+// the first reading.
+void measure_logon(const std::string& ruxwall, const fs::path& node)
+{
+    write_door_wall(node / "GRAFITTI.ANS", BIG_DOOR_WALL_BYTES);
+    const ChildRun first_logon = run_child(node, {ruxwall, "ansi", "--last", "10"});
+    store_door_lines(node, LOGON_DOOR_LINES);
+    const double logon = median_seconds(node, {ruxwall, "ansi", "--last", "10"});
+    const ChildRun cat = run_child(node, {"cat", "GRAFITTI.ANS"});
+    print_row("ruxwall ansi --last 10 of a 1 GB wall of door lines, time", logon * MILLISECONDS, "ms",
+              "cat of the same wall", cat.seconds * MILLISECONDS);
+    print_row("ruxwall ansi --last 10 of a 1 GB wall of door lines, first reading (no record), time",
+              first_logon.seconds * MILLISECONDS, "ms", "cat of the same wall", cat.seconds * MILLISECONDS);
+}
+
+// The FTN import of a packet of 1 000 lines, per line.
+void measure_import(const std::string& ruxwall, const fs::path& node)
+{
+    make_ftn_node(node);
+    const ChildRun import = run_child(node, {ruxwall, "ftn", "import"});
+    const ChildRun loop = run_child(node, {"sh", "-c", SHELL_APPEND_LOOP});
+    print_row("ruxwall ftn import of 1 000 lines, per line", import.seconds / IMPORTED_LINES * MICROSECONDS, "us",
+              "a shell loop appending them to three files", loop.seconds / IMPORTED_LINES * MICROSECONDS);
+}
+
+// The last lines of a 1 GB sparse wall: peak memory and time.
+void measure_sparse(const std::string& ruxwall, const fs::path& node)
+{
+    const int wall = open((node / "GRAFITTI.ANS").c_str(), O_WRONLY | O_CREAT, 0644);
+    if (wall < 0 || ftruncate(wall, SPARSE_WALL_BYTES) != 0)
+        throw std::runtime_error("cannot make the 1 GB wall");
+    close(wall);
+    const ChildRun last = run_child(node, {ruxwall, "ansi", "--last", "10"});
+    const ChildRun cat = run_child(node, {"cat", "GRAFITTI.ANS"});
+    print_row("ruxwall ansi --last 10 of a 1 GB wall, peak memory", last.peak_megabytes, "MB",
+              "cat of the same wall", cat.peak_megabytes);
+    print_row("ruxwall ansi --last 10 of a 1 GB wall, time", last.seconds, "s", "cat of the same wall",
+              cat.seconds);
+}
+
+// The groups a run may be limited to, in the order they run.
+struct BenchGroup {
+    const char* name;
+    void (*measure)(const std::string& ruxwall, const fs::path& node);
+};
+const BenchGroup BENCH_GROUPS[] = {
+    {"page", measure_big_page}, {"forms", measure_forms}, {"logon", measure_logon},
+    {"import", measure_import}, {"sparse", measure_sparse},
+};
+
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: wall_bench PATH-TO-RUXWALL\n");
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: wall_bench PATH-TO-RUXWALL [group...]\n");
         return 2;
     }
     const std::string ruxwall = fs::absolute(argv[1]).string();
+    const std::vector<std::string> groups(argv + 2, argv + argc);
     std::string scratch_template = (fs::temp_directory_path() / "wall_bench.XXXXXX").string();
     if (mkdtemp(scratch_template.data()) == nullptr) {
         std::perror("wall_bench: mkdtemp");
@@ -163,55 +282,14 @@ int main(int argc, char** argv)
     }
     const fs::path scratch = scratch_template;
     try {
-        const fs::path big = scratch / "big";
-        make_node(big);
-        write_door_wall(big / "GRAFITTI.ANS", DOOR_WALL_BYTES);
-        const ChildRun page = run_child(big, {ruxwall, "html", "--output", "page.html"});
-        const ChildRun cat = run_child(big, {"cat", "GRAFITTI.ANS"});
-        const double megabytes = DOOR_WALL_BYTES / MEGABYTE;
-        print_row("ruxwall html of a 256 MB wall, rate", megabytes / page.seconds, "MB/s",
-                  "cat of the same wall", megabytes / cat.seconds);
-        print_row("ruxwall html of a 256 MB wall, peak memory", page.peak_megabytes, "MB",
-                  "cat of the same wall", cat.peak_megabytes);
-        fs::remove(big / "GRAFITTI.ANS");
-
-        write_door_wall(big / "GRAFITTI.ANS", PAGE_WALL_BYTES);
-        const ChildRun sed = run_child(big, {"sed", "", "GRAFITTI.ANS"});
-        for (const char* form : {"html", "json"}) {
-            const ChildRun run = run_child(big, {ruxwall, form});
-            print_row((std::string("ruxwall ") + form + " of a 20 MB wall, time").c_str(),
-                      run.seconds * MILLISECONDS, "ms", "sed '' of the same wall", sed.seconds * MILLISECONDS);
-            print_row((std::string("ruxwall ") + form + " of a 20 MB wall, peak memory").c_str(),
-                      run.peak_megabytes, "MB", "sed '' of the same wall", sed.peak_megabytes);
+        for (const BenchGroup& group : BENCH_GROUPS) {
+            if (!groups.empty() && std::find(groups.begin(), groups.end(), group.name) == groups.end())
+                continue;
+            const fs::path node = scratch / group.name;
+            make_node(node);
+            group.measure(ruxwall, node);
+            fs::remove_all(node);
         }
-        fs::remove(big / "GRAFITTI.ANS");
-
-        write_door_wall(big / "GRAFITTI.ANS", BIG_DOOR_WALL_BYTES);
-        const ChildRun logon = run_child(big, {ruxwall, "ansi", "--last", "10"});
-        const ChildRun big_cat = run_child(big, {"cat", "GRAFITTI.ANS"});
-        print_row("ruxwall ansi --last 10 of a 1 GB wall of door lines, time", logon.seconds * MILLISECONDS, "ms",
-                  "cat of the same wall", big_cat.seconds * MILLISECONDS);
-        fs::remove(big / "GRAFITTI.ANS");
-
-        const fs::path ftn = scratch / "ftn";
-        make_ftn_node(ftn);
-        const ChildRun import = run_child(ftn, {ruxwall, "ftn", "import"});
-        const ChildRun loop = run_child(ftn, {"sh", "-c", SHELL_APPEND_LOOP});
-        print_row("ruxwall ftn import of 1 000 lines, per line", import.seconds / IMPORTED_LINES * MICROSECONDS,
-                  "us", "a shell loop appending them to three files", loop.seconds / IMPORTED_LINES * MICROSECONDS);
-
-        const fs::path sparse = scratch / "sparse";
-        make_node(sparse);
-        const int wall = open((sparse / "GRAFITTI.ANS").c_str(), O_WRONLY | O_CREAT, 0644);
-        if (wall < 0 || ftruncate(wall, SPARSE_WALL_BYTES) != 0)
-            throw std::runtime_error("cannot make the 1 GB wall");
-        close(wall);
-        const ChildRun last = run_child(sparse, {ruxwall, "ansi", "--last", "10"});
-        const ChildRun sparse_cat = run_child(sparse, {"cat", "GRAFITTI.ANS"});
-        print_row("ruxwall ansi --last 10 of a 1 GB wall, peak memory", last.peak_megabytes, "MB",
-                  "cat of the same wall", sparse_cat.peak_megabytes);
-        print_row("ruxwall ansi --last 10 of a 1 GB wall, time", last.seconds, "s",
-                  "cat of the same wall", sparse_cat.seconds);
     } catch (const std::exception& error) {
         fs::remove_all(scratch);
         std::fprintf(stderr, "wall_bench: %s\n", error.what());
