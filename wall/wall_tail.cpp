@@ -24,10 +24,13 @@
 //   search leaves the wall's record (wall_record.h), and while the record
 //   is current (the door's and the import's appends carry it) its end is
 //   taken instead.
-// - The window read from the end grows fourfold until it holds a reset with
-//   enough line feeds after it; of the resets found, one every 256 line
-//   feeds is kept, so the window is scanned in bounded memory and the
-//   reading starts at most that many lines before it has to.
+// - The window read from the end grows until it holds a reset with enough
+//   line feeds after it: fourfold, or at once to what the last window's
+//   line feeds per byte say is needed, so that many rows asked for cost one
+//   scan of about their bytes, not a series of windows each scanning the
+//   last again. Of the resets found, one every 256 line feeds is kept, so
+//   the window is scanned in bounded memory and the reading starts at most
+//   that many lines before it has to.
 #include "wall/wall_tail.h"
 
 #include <sys/mman.h>
@@ -56,6 +59,7 @@ constexpr int MOST_DIGITS = 2;
 constexpr int CLEARING_PARAMETER = 2;
 constexpr off_t FIRST_WINDOW = 64 * 1024;
 constexpr off_t WINDOW_GROWTH = 4;
+constexpr double ESTIMATE_MARGIN = 1.25;  // for lines longer further back
 constexpr std::size_t RESET_SPACING = 256;   // line feeds between the resets kept
 constexpr std::size_t SETTLING_LINE_FEEDS = 25;
 constexpr std::size_t ROWS_ABOVE_BOTTOM = 24;
@@ -188,10 +192,18 @@ void scan_block(TailScan& scan, std::string_view block, off_t offset)
     }
 }
 
-// The latest reset of the window with at least the line feeds after it,
-// or 0 when there is none.
-int find_reset(const OpenWall& wall, off_t window_start, off_t end, std::size_t line_feeds_after, off_t& start,
-               bool& failed)
+// What a scan of a window found: the latest reset with the line feeds
+// asked for after it (0 when none), whether a larger window would fail too,
+// and the line feeds the window holds.
+struct WindowScan {
+    off_t start = 0;
+    bool failed = false;
+    std::size_t line_feeds = 0;
+};
+
+// Scans the window for its latest reset with at least the line feeds after it.
+int find_reset(const OpenWall& wall, off_t window_start, off_t end, std::size_t line_feeds_after,
+               WindowScan& found)
 {
     TailScan scan;
     off_t offset = window_start;
@@ -204,12 +216,25 @@ int find_reset(const OpenWall& wall, off_t window_start, off_t end, std::size_t 
         return error;
     if (scan.state == ScanState::AFTER_ESCAPE || scan.state == ScanState::PARAMETERS)
         fail(scan);
-    failed = scan.failed;
-    start = 0;
+    found = {0, scan.failed, scan.line_feeds};
     for (const Reset& reset : scan.resets_kept)
         if (scan.line_feeds - reset.line_feeds >= line_feeds_after)
-            start = reset.start;
+            found.start = reset.start;
     return 0;
+}
+
+// The next window to scan: large enough, at the line feeds per byte of the
+// last one, to hold the line feeds wanted and a kept reset before them, and
+// at least WINDOW_GROWTH times the last.
+off_t next_window(off_t window, std::size_t line_feeds_seen, std::size_t line_feeds_wanted)
+{
+    const off_t grown = window * WINDOW_GROWTH;
+    if (line_feeds_seen == 0)
+        return grown;
+    const double bytes_per_line_feed = static_cast<double>(window) / static_cast<double>(line_feeds_seen);
+    const auto estimate = static_cast<off_t>(bytes_per_line_feed * static_cast<double>(line_feeds_wanted + RESET_SPACING) *
+                                             ESTIMATE_MARGIN);
+    return std::max(grown, estimate);
 }
 
 // The first Ctrl-Z from the offset on, read block by block.
@@ -288,13 +313,15 @@ int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 int find_wall_tail_start(const OpenWall& wall, off_t end, std::size_t count, off_t& start)
 {
     const std::size_t line_feeds_after = count + 2 * SETTLING_LINE_FEEDS;
-    for (off_t window = FIRST_WINDOW;; window *= WINDOW_GROWTH) {
+    for (off_t window = FIRST_WINDOW;;) {
         const off_t window_start = end > window ? end - window : 0;
-        bool failed = false;
-        if (const int error = find_reset(wall, window_start, end, line_feeds_after, start, failed); error != 0)
+        WindowScan found;
+        if (const int error = find_reset(wall, window_start, end, line_feeds_after, found); error != 0)
             return error;
-        if (start != 0 || failed || window_start == 0)
+        start = found.start;
+        if (start != 0 || found.failed || window_start == 0)
             return 0;
+        window = next_window(window, found.line_feeds, line_feeds_after);
     }
 }
 

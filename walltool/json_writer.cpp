@@ -6,6 +6,9 @@
 //   so a portal can show them without a table of its own.
 // - Only the characters JSON requires are escaped: quotes, backslashes and
 //   (which the glyphs never are) control characters.
+// - A span's colours are written from a table made once of every attribute
+//   byte's text, as a line of many short runs would cost a dozen appends a
+//   run otherwise.
 #include "walltool/json_writer.h"
 
 #include <array>
@@ -62,13 +65,10 @@ void append_line_text(std::string& text, const ShownRow& row, JsonRuns& runs)
     text += '"';
 }
 
-// Appends the object of one run, its text copied from the line's text.
-void append_json_span(std::string& text, const JsonRun& run)
+// What a span's object holds after its text, for a cell's colours.
+std::string span_colours(const Cell& cell)
 {
-    const Cell& cell = run.first;
-    text += "{\"text\":\"";
-    text.append(text, run.text_start, run.text_end - run.text_start);
-    text += "\",\"fore\":";
+    std::string text = "\",\"fore\":";
     append_number(text, cell_fore(cell));
     text += ",\"back\":";
     append_number(text, cell_back(cell));
@@ -79,6 +79,27 @@ void append_json_span(std::string& text, const JsonRun& run)
     text += "\",\"background\":\"";
     text += PC_WEB_COLOURS[cell_back(cell)];
     text += "\"}";
+    return text;
+}
+
+// The end of a span's object for each attribute byte.
+using SpanColourTable = std::array<std::string, 256>;
+
+SpanColourTable span_colour_table()
+{
+    SpanColourTable table;
+    for (std::size_t attribute = 0; attribute < table.size(); ++attribute)
+        table[attribute] = span_colours(Cell{' ', static_cast<std::uint8_t>(attribute)});
+    return table;
+}
+
+// Appends the object of one run, its text copied from the line's text.
+void append_json_span(std::string& text, const JsonRun& run)
+{
+    static const SpanColourTable SPAN_COLOURS = span_colour_table();
+    text += "{\"text\":\"";
+    text.append(text, run.text_start, run.text_end - run.text_start);
+    text += SPAN_COLOURS[run.first.attribute];
 }
 
 }  // namespace

@@ -125,6 +125,31 @@ TEST(WallTail, LastRowsFromTheEndAreTheRowsFromTheStart)
     }
 }
 
+// Walls larger than the first window read from the end, with many rows
+// asked for: the window is sized by the line feeds per byte it has seen,
+// also where the lines further back are longer or shorter.
+TEST(WallTail, ManyRowsOfALargeWallAreReadFromTheEnd)
+{
+    const std::string long_lines = repeated("\x1b[0;32m" + std::string(70, 'l') + "\x1b[1;33m" + std::string(70, 'L') + "\r\n", 6000);
+    const std::string short_lines = repeated("\x1b[0;35ms\r\n", 30000);
+    const struct {
+        const char* name;
+        std::string wall;
+    } walls[] = {
+        {"door lines throughout", door_lines(0, 40000)},
+        {"longer lines further back", long_lines + door_lines(0, 8000)},
+        {"shorter lines further back", short_lines + door_lines(0, 8000)},
+    };
+    TemporaryDirectory directory;
+    for (const auto& wall : walls) {
+        for (std::size_t count : {3000, 7000}) {
+            EXPECT_EQ(last_rows(directory, wall.wall, count), rows_from_start(wall.wall, count))
+                << wall.name << ", " << count << " rows";
+            EXPECT_NE(tail_start(directory, wall.wall, count), 0) << wall.name << ", " << count << " rows";
+        }
+    }
+}
+
 // Walls of random pieces: door lines, lines without a colour, colours with
 // and without a reset, backgrounds, cursor moves, clears, long and blank
 // lines, bare line feeds and now and then an end mark.
