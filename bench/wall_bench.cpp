@@ -13,8 +13,9 @@
 // Deliberate choices:
 // - Peak memory is the child's ru_maxrss from wait4, so only the measured
 //   process counts.
-// - The logon's time is the median of five runs: a few milliseconds, where
-//   one run's noise would show.
+// - The logon's time is the median of five runs (a few milliseconds, where
+//   one run's noise would show), the 20 MB wall's forms and their reference
+//   the median of three; peak memory the highest of the runs.
 // - The 1 GB wall is all NUL bytes, each drawn as a blank cell: the reader
 //   does its full work on every byte, and the rows it keeps stay blank.
 #include <fcntl.h>
@@ -44,7 +45,8 @@ constexpr std::size_t PAGE_WALL_BYTES = 20'000'000;
 constexpr std::size_t BIG_DOOR_WALL_BYTES = 1u << 30;
 constexpr int IMPORTED_LINES = 1000;
 constexpr int LOGON_DOOR_LINES = 3;
-constexpr int MEDIAN_RUNS = 5;
+constexpr int LOGON_RUNS = 5;
+constexpr int FORM_RUNS = 3;
 constexpr std::size_t PATH_LIST_LINES = 8;
 constexpr double MICROSECONDS = 1e6;
 constexpr double MILLISECONDS = 1e3;
@@ -128,14 +130,18 @@ void store_door_lines(const fs::path& directory, int count)
     close_wall_writers(files);
 }
 
-// The median time of a few runs of the command.
-double median_seconds(const fs::path& directory, const std::vector<std::string>& command)
+// Runs of the command: the median time and the highest peak memory.
+ChildRun median_run(const fs::path& directory, const std::vector<std::string>& command, int runs)
 {
     std::vector<double> times;
-    for (int run = 0; run < MEDIAN_RUNS; ++run)
-        times.push_back(run_child(directory, command).seconds);
+    double peak_megabytes = 0;
+    for (int run = 0; run < runs; ++run) {
+        const ChildRun measured = run_child(directory, command);
+        times.push_back(measured.seconds);
+        peak_megabytes = std::max(peak_megabytes, measured.peak_megabytes);
+    }
     std::sort(times.begin(), times.end());
-    return times[times.size() / 2];
+    return {times[times.size() / 2], peak_megabytes};
 }
 
 // An IBOL message of one line from another board, as its tosser packs it.
@@ -205,9 +211,9 @@ void measure_big_page(const std::string& ruxwall, const fs::path& node)
 void measure_forms(const std::string& ruxwall, const fs::path& node)
 {
     write_door_wall(node / "GRAFITTI.ANS", PAGE_WALL_BYTES);
-    const ChildRun sed = run_child(node, {"sed", "", "GRAFITTI.ANS"});
+    const ChildRun sed = median_run(node, {"sed", "", "GRAFITTI.ANS"}, FORM_RUNS);
     for (const char* form : {"html", "json"}) {
-        const ChildRun run = run_child(node, {ruxwall, form});
+        const ChildRun run = median_run(node, {ruxwall, form}, FORM_RUNS);
         print_row((std::string("ruxwall ") + form + " of a 20 MB wall, time").c_str(), run.seconds * MILLISECONDS,
                   "ms", "sed '' of the same wall", sed.seconds * MILLISECONDS);
         print_row((std::string("ruxwall ") + form + " of a 20 MB wall, peak memory").c_str(), run.peak_megabytes,
@@ -222,7 +228,7 @@ void measure_logon(const std::string& ruxwall, const fs::path& node)
     write_door_wall(node / "GRAFITTI.ANS", BIG_DOOR_WALL_BYTES);
     const ChildRun first_logon = run_child(node, {ruxwall, "ansi", "--last", "10"});
     store_door_lines(node, LOGON_DOOR_LINES);
-    const double logon = median_seconds(node, {ruxwall, "ansi", "--last", "10"});
+    const double logon = median_run(node, {ruxwall, "ansi", "--last", "10"}, LOGON_RUNS).seconds;
     const ChildRun cat = run_child(node, {"cat", "GRAFITTI.ANS"});
     print_row("ruxwall ansi --last 10 of a 1 GB wall of door lines, time", logon * MILLISECONDS, "ms",
               "cat of the same wall", cat.seconds * MILLISECONDS);
