@@ -758,10 +758,11 @@ fs::path make_sparse_wall(const fs::path& root)
 // The caller's wait after an add-line dialogue: from the N that ends it to
 // the menu, the node's control file given the lines; the median of a few
 // dialogues, each a visit of its own.
-double dialogue_wait_ms(const fs::path& root, const fs::path& wall, const std::string& control_lines)
+double dialogue_wait_ms(const fs::path& root, const fs::path& wall, const std::string& control_lines,
+                        int samples = DIALOGUE_SAMPLES)
 {
     std::vector<double> waits;
-    for (int sample = 0; sample < DIALOGUE_SAMPLES; ++sample) {
+    for (int sample = 0; sample < samples; ++sample) {
         Node node = start_node(root / "dialogue", false, wall, Console::NONE, control_lines);
         std::size_t position = wait_for(node, MENU_READY, 0, START_TIMEOUT_SECONDS);
         send(node, "A");
@@ -820,15 +821,22 @@ void run_idle(const fs::path& root, double seconds)
               "50 cats waiting on ptys", many_cats.wake_ups_per_second);
 }
 
-// The wait after a dialogue with a 20 MB wall and a web page to renew,
-// beside the same dialogue with no page.
+// The wait after a dialogue with a 20 MB wall and a web page to renew: the
+// page of the last dialogue renewed (the page kept outside the node, made
+// by a dialogue before the measured ones), and a page made whole (a new
+// node each time, no page yet); beside the same dialogue with no page.
 void run_page(const fs::path& root)
 {
     const fs::path wall = root / "page_wall.ans";
     write_file(wall, wall_text(PAGE_WALL_BYTES, true));
     const double without_page = dialogue_wait_ms(root, wall, "");
-    const double with_page = dialogue_wait_ms(root, wall, "HTMLWALL wall.html\r\n");
-    print_row("caller's wait after a dialogue, 20 MB wall, HTMLWALL page renewed", with_page, "ms", 1,
+    const double whole_page = dialogue_wait_ms(root, wall, "HTMLWALL wall.html\r\n");
+    const std::string kept_page = "HTMLWALL " + (root / "kept_wall.html").string() + "\r\n";
+    dialogue_wait_ms(root, wall, kept_page, 1);
+    const double renewed_page = dialogue_wait_ms(root, wall, kept_page);
+    print_row("caller's wait after a dialogue, 20 MB wall, HTMLWALL page renewed", renewed_page, "ms", 1,
+              "the same dialogue without HTMLWALL", without_page);
+    print_row("caller's wait after a dialogue, 20 MB wall, HTMLWALL page made whole", whole_page, "ms", 1,
               "the same dialogue without HTMLWALL", without_page);
 }
 

@@ -332,3 +332,9 @@ void ansi_local_text(std::string_view text)
 {
     std::ranges::for_each(text, ansi_local_char);
 }
+
+// Whether the character is one of the final characters.
+bool ansi_is_final_character(char character)
+{
+    return is_final_character(character);
+}

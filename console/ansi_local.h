@@ -30,3 +30,5 @@ extern AnsiLocalState ansi_local;
 void ansi_reset();
 void ansi_local_char(char character);
 void ansi_local_text(std::string_view text);
+// Whether the character ends a sequence (and the sequence acts by it).
+bool ansi_is_final_character(char character);

@@ -118,25 +118,17 @@ std::string html_page_end()
 }
 
 // The page of the wall's rows, to the output, a row at a time.
-void write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title)
+std::size_t write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title)
 {
     tool_output_write(output, html_page_start(title));
     std::string text;
-    rows.read([&output, &text](const WallRow& row) {
+    std::size_t count = 0;
+    rows.read([&output, &text, &count](const WallRow& row) {
         text.clear();
         append_html_row(text, shown_row(row));
         tool_output_write(output, text);
+        ++count;
     });
     tool_output_write(output, html_page_end());
-}
-
-// Writes the page of the wall into its place.
-void renew_html_page(std::string_view ansi_wall, std::string_view page_name,
-                     std::string_view title)
-{
-    LastWallRows rows(ansi_wall, MOST_ROWS);
-    ToolOutput output;
-    tool_output_open(output, std::string(page_name));
-    write_html_page(output, rows, title);
-    tool_output_finish(output);
+    return count;
 }

@@ -17,10 +17,5 @@ void append_html_row(std::string& text, const ShownRow& row);
 // The rest of the page after the last row.
 std::string html_page_end();
 
-// The whole page of the wall's last rows.
-void write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title);
-// Writes the page of the named ANSI wall (its last MOST_ROWS lines) to the
-// named file, beside it first and moved into place whole; a ToolError when
-// either cannot be done.
-void renew_html_page(std::string_view ansi_wall, std::string_view page_name,
-                     std::string_view title);
+// The whole page of the wall's last rows; the count of rows written.
+std::size_t write_html_page(ToolOutput& output, LastWallRows& rows, std::string_view title);

@@ -75,11 +75,11 @@ void LastWallRows::read_kept(const RowSink& sink)
             rows.pop_front();
     };
     std::size_t trusted = 0;
-    int error = read_wall_from(wall_, start_, end_, keep, trusted);
+    int error = read_wall_from(wall_, start_, end_, keep, trusted, &end_state_);
     if (error == 0 && start_ != 0 && trusted < count_) {
         rows.clear();
         start_ = 0;
-        error = read_wall_from(wall_, start_, end_, keep, trusted);
+        error = read_wall_from(wall_, start_, end_, keep, trusted, &end_state_);
     }
     check_dos_error(error, name_);
     for (const WallRow& row : rows)
@@ -94,7 +94,7 @@ void LastWallRows::read_counted(const RowSink& sink)
     std::size_t total = 0;
     const RowSink tally = [&total](const WallRow&) { ++total; };
     std::size_t trusted = 0;
-    check_dos_error(read_wall_from(wall_, start_, end_, tally, trusted), name_);
+    check_dos_error(read_wall_from(wall_, start_, end_, tally, trusted, &end_state_), name_);
     if (trusted < count_) {
         start_ = 0;
         read_kept(sink);
@@ -106,7 +106,7 @@ void LastWallRows::read_counted(const RowSink& sink)
         if (index++ >= skipped)
             sink(row);
     };
-    check_dos_error(read_wall_from(wall_, start_, end_, pass_over, trusted), name_);
+    check_dos_error(read_wall_from(wall_, start_, end_, pass_over, trusted, &end_state_), name_);
 }
 
 // The row's text with control bytes as blanks.

@@ -22,6 +22,15 @@ public:
     // Hands the rows to the sink, in order.
     void read(const RowSink& sink);
 
+    // After read: where the reading stood at the end of the wall's data,
+    // and whether it read from the wall's start (from a tail, the cursor
+    // position a restore would go to is not known).
+    const ReadingState& end_state() const { return end_state_; }
+    bool read_from_start() const { return start_ == 0; }
+    // The open wall and the end of its data.
+    const OpenWall& wall() const { return wall_; }
+    off_t end() const { return end_; }
+
 private:
     void read_kept(const RowSink& sink);
     void read_counted(const RowSink& sink);
@@ -31,6 +40,7 @@ private:
     OpenWall wall_;
     off_t end_ = 0;
     off_t start_ = 0;
+    ReadingState end_state_;
 };
 
 // Appends a row as plain text in the characters given (code page 437 with

@@ -21,7 +21,7 @@
 #include "platform/dos/dos_file.h"
 #include "platform/dos/file_store.h"
 #include "platform/process/process.h"
-#include "wall/html_writer.h"
+#include "wall/page_renewal.h"
 #include "wall/wall_error.h"
 
 namespace {

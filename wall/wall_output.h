@@ -17,4 +17,6 @@ struct ToolOutput {
 
 void tool_output_open(ToolOutput& output, const std::optional<std::string>& file_name);
 void tool_output_write(ToolOutput& output, std::string_view text);
+// Writes out what is gathered so far.
+void tool_output_flush(ToolOutput& output);
 void tool_output_finish(ToolOutput& output);

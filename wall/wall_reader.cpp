@@ -105,12 +105,17 @@ std::size_t skip_copies_of_last(const Cell* cells, std::size_t length)
 
 }  // namespace
 
-// A fresh screen and interpreter for the reading; the previous ones come
-// back when it goes away.
-WallReading::WallReading(const RowSink& sink)
-    : sink_(sink), saved_screen_(console_exchange_screen(fresh_screen())), saved_interpreter_(ansi_local)
+// A fresh screen and interpreter for the reading.
+WallReading::WallReading(const RowSink& sink) : WallReading(sink, ReadingState{fresh_screen(), AnsiLocalState{}})
 {
-    ansi_local = AnsiLocalState{};
+}
+
+// The screen and interpreter given for the reading; the previous ones come
+// back when it goes away.
+WallReading::WallReading(const RowSink& sink, const ReadingState& from)
+    : sink_(sink), saved_screen_(console_exchange_screen(from.screen)), saved_interpreter_(ansi_local)
+{
+    ansi_local = from.interpreter;
     console_set_scroll_listener(&WallReading::row_scrolled_out, this);
 }
 
@@ -127,17 +132,30 @@ bool WallReading::feed(std::string_view bytes)
     return interpret(bytes);
 }
 
+// The reading's screen and interpreter as they are now.
+ReadingState WallReading::state() const
+{
+    return {console_screen(), ansi_local};
+}
+
 // Hands on the rows still on the screen, down to the last that shows
 // anything.
 void WallReading::finish()
 {
     const ScreenModel& screen = console_screen();
+    const int last_row = shown_screen_rows(screen);
+    for (int row = 1; row <= last_row; ++row)
+        sink_(screen_row(screen, row));
+}
+
+// The last row of the screen that shows anything, 0 when none does.
+int shown_screen_rows(const ScreenModel& screen)
+{
     int last_row = 0;
     for (int row = 1; row <= SCREEN_ROWS; ++row)
         if (row_length(screen_row(screen, row)) > 0)
             last_row = row;
-    for (int row = 1; row <= last_row; ++row)
-        sink_(screen_row(screen, row));
+    return last_row;
 }
 
 // A row that scrolled out of the top, to the sink.

@@ -21,18 +21,29 @@
 using WallRow = std::array<Cell, SCREEN_COLUMNS>;
 using RowSink = std::function<void(const WallRow&)>;
 
+// Where a reading stands between two bytes: its screen and its interpreter,
+// all a later reading needs to go on from there.
+struct ReadingState {
+    ScreenModel screen;
+    AnsiLocalState interpreter;
+};
+
 // A wall read piece by piece onto a screen of its own: rows handed on as
 // they scroll out, then, at finish, the rows left on the screen down to the
 // last one that shows anything. One reading at a time.
 class WallReading {
 public:
     explicit WallReading(const RowSink& sink);
+    // A reading that goes on from where another stood.
+    WallReading(const RowSink& sink, const ReadingState& from);
     ~WallReading();
     WallReading(const WallReading&) = delete;
     WallReading& operator=(const WallReading&) = delete;
 
     // Interprets the bytes up to a Ctrl-Z; false once one was met.
     bool feed(std::string_view bytes);
+    // Where the reading stands (finish changes nothing of it).
+    ReadingState state() const;
     void finish();
 
 private:
@@ -62,6 +73,10 @@ int open_wall(OpenWall& wall, std::string_view name);
 int read_blocks(const OpenWall& wall, off_t start, off_t end, const std::function<bool(std::string_view)>& use);
 // Reads the bytes given.
 void read_wall_text(std::string_view bytes, const RowSink& sink);
+
+// The rows a reading's finish hands on from this screen: down to the last
+// that shows anything.
+int shown_screen_rows(const ScreenModel& screen);
 
 // The cells of the row up to the last one that shows something (a glyph, or
 // a blank on a background other than black).

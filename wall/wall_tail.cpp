@@ -326,7 +326,8 @@ int find_wall_tail_start(const OpenWall& wall, off_t end, std::size_t count, off
 }
 
 // Reads the span, noting the first row the 25th line end settles.
-int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& sink, std::size_t& trusted_rows)
+int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& sink, std::size_t& trusted_rows,
+                   ReadingState* end_state)
 {
     std::size_t emitted = 0;
     const RowSink counting = [&emitted, &sink](const WallRow& row) {
@@ -359,6 +360,8 @@ int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& 
         return true;
     });
     const std::size_t scrolled = emitted;
+    if (end_state != nullptr)
+        *end_state = reading.state();
     reading.finish();
     trusted_rows = rows_before_settled && scrolled >= *rows_before_settled ? emitted - *rows_before_settled : 0;
     return error;

@@ -25,6 +25,7 @@ int find_wall_tail_start(const OpenWall& wall, off_t end, std::size_t count, off
 
 // Reads the bytes from start to end onto a fresh screen, every row to the
 // sink; trusted_rows is how many of the last rows a reading from the start
-// gives alike (all of them when start is 0). 0 or the DOS error number of a
-// read.
-int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& sink, std::size_t& trusted_rows);
+// gives alike (all of them when start is 0); end_state, when given, where
+// the reading stood at the end. 0 or the DOS error number of a read.
+int read_wall_from(const OpenWall& wall, off_t start, off_t end, const RowSink& sink, std::size_t& trusted_rows,
+                   ReadingState* end_state = nullptr);
