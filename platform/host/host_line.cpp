@@ -202,6 +202,7 @@ public:
 
 private:
     void prepare(int fd, bool local_line);
+    void write_block();
     void read_available();
     void take_in(const std::uint8_t* bytes, std::size_t count);
     void tell_listener();
@@ -326,8 +327,14 @@ void FdHostLine::send(std::uint8_t byte)
         telnet_->send(byte);
     else
         output_.push_back(byte);
-    if (output_.size() < OUTPUT_BLOCK_SIZE)
-        return;
+    if (output_.size() >= OUTPUT_BLOCK_SIZE)
+        write_block();
+}
+
+// A full block goes out as far as the line takes it. Kept out of line: the
+// send above runs for every byte, this once a block.
+[[gnu::noinline]] void FdHostLine::write_block()
+{
     write_available();
     host_busy();
     if (output_.size() >= OUTPUT_HOLD_LIMIT)

@@ -16,9 +16,10 @@
 // and output is dropped.
 //
 // The class is the host seam: tests put a line of their own in its place.
-// The status reads (input waiting, carrier, CTS) are plain loads of fields
-// that each line keeps current at every change it makes, because the UART
-// and the FOSSIL read them several times for every byte.
+// The status reads (input waiting, carrier, CTS) are plain loads of one set
+// of bits that each line keeps current at every change it makes, because the
+// UART and the FOSSIL read them several times for every byte; the FOSSIL
+// takes all three in one read.
 #pragma once
 
 #include <cstdint>
@@ -40,16 +41,21 @@ public:
     // Discards what is gathered and not yet written.
     virtual void purge_output() = 0;
 
+    // The status bits together: input waiting, carrier and CTS as the reads
+    // below answer them.
+    enum StatusBit : std::uint8_t { INPUT_WAITING = 1, CARRIER = 2, CLEAR_TO_SEND = 4 };
+    std::uint8_t status() const { return hang_up_noted() ? status_ & hang_up_mask_ : status_; }
+
     // Input already taken from the host; no system call.
-    bool input_waiting() const { return input_waiting_; }
+    bool input_waiting() const { return (status_ & INPUT_WAITING) != 0; }
     virtual std::uint8_t take_input() = 0;
     virtual void purge_input() = 0;
 
     // Modem lines as last seen on the host; no system call. A line that
     // follows the hang-up signals shows no carrier once one is noted, from
     // the very next read on.
-    bool carrier() const { return carrier_ && !(follows_hang_up_signals_ && hang_up_noted()); }
-    bool clear_to_send() const { return clear_to_send_; }
+    bool carrier() const { return (status() & CARRIER) != 0; }
+    bool clear_to_send() const { return (status_ & CLEAR_TO_SEND) != 0; }
 
     // The rate the driver programs; lines without a rate ignore it.
     virtual void set_rate(std::uint32_t bits_per_second) = 0;
@@ -64,17 +70,17 @@ protected:
             listener_();
     }
     // What the status reads answer; the line sets them whenever they change.
-    void show_input_waiting(bool waiting) { input_waiting_ = waiting; }
-    void show_carrier(bool on) { carrier_ = on; }
-    void show_clear_to_send(bool on) { clear_to_send_ = on; }
-    void follow_hang_up_signals() { follows_hang_up_signals_ = true; }
+    void show_input_waiting(bool waiting) { show(INPUT_WAITING, waiting); }
+    void show_carrier(bool on) { show(CARRIER, on); }
+    void show_clear_to_send(bool on) { show(CLEAR_TO_SEND, on); }
+    void follow_hang_up_signals() { hang_up_mask_ = static_cast<std::uint8_t>(~CARRIER); }
 
 private:
+    void show(StatusBit bit, bool on) { status_ = static_cast<std::uint8_t>(on ? status_ | bit : status_ & ~bit); }
+
     std::function<void()> listener_;
-    bool input_waiting_ = false;
-    bool carrier_ = true;
-    bool clear_to_send_ = true;
-    bool follows_hang_up_signals_ = false;
+    std::uint8_t status_ = CARRIER | CLEAR_TO_SEND;
+    std::uint8_t hang_up_mask_ = 0xFF;  // what a noted hang-up signal leaves of the status
 };
 
 // What a socket line carries: telnet, or a clean 8-bit stream passed as it is.

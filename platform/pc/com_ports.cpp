@@ -78,6 +78,9 @@ void map_ports();
 // destruction, whose order against the host wait's registry is unknown.
 std::array<ComPort, COM_PORT_COUNT>& com_ports =
     *new std::array<ComPort, COM_PORT_COUNT>(make_standard_ports());
+// The line of each port whose owner is the FOSSIL, null for the others: the
+// FOSSIL asks for its line on every call.
+std::array<HostLine*, COM_PORT_COUNT> fossil_lines{};
 [[maybe_unused]] const bool ports_on_bus = (map_ports(), true);
 
 // COM 1..4.
@@ -213,6 +216,7 @@ void close_line(ComPort& port)
 {
     if (port.owner == LineOwner::UART)
         uart_model_attach(port.uart, nullptr);
+    fossil_lines[index_of(port)] = nullptr;
     port.line.reset();
     port.state = LineState::UNTRIED;
     port.owner = LineOwner::NONE;
@@ -308,6 +312,7 @@ bool com_ports_write(std::uint16_t address, std::uint8_t value)
     if (port.owner == LineOwner::UART)
         uart_model_attach(port.uart, nullptr);
     port.owner = LineOwner::FOSSIL;
+    fossil_lines[index] = line;
     line->set_listener({});
     update_irq(port.irq);
     return line;
@@ -318,8 +323,8 @@ HostLine* com_ports_fossil_line(int com_number)
 {
     if (!valid_com_number(com_number))
         return nullptr;
-    ComPort& port = com_ports[com_number - 1];
-    return port.owner == LineOwner::FOSSIL ? port.line.get() : take_line_for_fossil(com_number - 1);
+    HostLine* line = fossil_lines[com_number - 1];
+    return line != nullptr ? line : take_line_for_fossil(com_number - 1);
 }
 
 // The FOSSIL's locked rate for COM n.

@@ -37,20 +37,36 @@ constexpr int RATE_CODE_SHIFT = 5;
 constexpr std::array<std::uint32_t, 8> RATES_BY_CODE = {19200, 38400, 300, 600,
                                                          1200,  2400,  4800, 9600};
 
-// The status of function 03h, from what the host line has already seen:
-// output room while the line is clear to send.
-inline std::uint16_t status_word(const HostLine& line)
+// The status word of function 03h for a host line's status bits: output
+// room while the line is clear to send.
+constexpr std::uint16_t status_word_of(std::uint8_t bits)
 {
-    bool clear_to_send = line.clear_to_send();
+    bool clear_to_send = (bits & HostLine::CLEAR_TO_SEND) != 0;
     std::uint8_t line_status = clear_to_send ? STATUS_OUTPUT_ROOM | STATUS_OUTPUT_EMPTY : 0;
-    if (line.input_waiting())
+    if ((bits & HostLine::INPUT_WAITING) != 0)
         line_status |= STATUS_INPUT_WAITING;
     std::uint8_t modem_status = STATUS_ALWAYS_SET | STATUS_DATA_SET_READY;
     if (clear_to_send)
         modem_status |= STATUS_CLEAR_TO_SEND;
-    if (line.carrier())
+    if ((bits & HostLine::CARRIER) != 0)
         modem_status |= STATUS_CARRIER_DETECT;
     return Registers::word(line_status, modem_status);
+}
+
+constexpr int STATUS_BIT_SETS = 8;
+
+// The status words of every set of status bits, made once.
+constexpr std::array<std::uint16_t, STATUS_BIT_SETS> STATUS_WORDS = [] {
+    std::array<std::uint16_t, STATUS_BIT_SETS> words{};
+    for (int bits = 0; bits < STATUS_BIT_SETS; ++bits)
+        words[bits] = status_word_of(static_cast<std::uint8_t>(bits));
+    return words;
+}();
+
+// The status of function 03h, from what the host line has already seen.
+inline std::uint16_t status_word(const HostLine& line)
+{
+    return STATUS_WORDS[line.status()];
 }
 
 // 00h: the rate from its code; the framing bits do not matter to a host

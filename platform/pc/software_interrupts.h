@@ -27,7 +27,7 @@ struct Registers {
     void set_bl(std::uint8_t value) { bx = with_low(bx, value); }
     void set_bh(std::uint8_t value) { bx = with_high(bx, value); }
 
-    static std::uint16_t word(std::uint8_t high_byte, std::uint8_t low_byte)
+    static constexpr std::uint16_t word(std::uint8_t high_byte, std::uint8_t low_byte)
     {
         return static_cast<std::uint16_t>(high_byte << 8 | low_byte);
     }
