@@ -8,9 +8,11 @@
 //   time, and a rewrite beside and rename is a new file without the
 //   attribute. The one thing it cannot see is a rewrite that sets the old
 //   modification time back by hand.
-// - Its value is text ("1 chain size seconds nanoseconds data_end"), so a
-//   sysop's getfattr shows it; another first word is another form and
+// - Its value is text ("1 chain size seconds nanoseconds data_end resets"),
+//   so a sysop's getfattr shows it; another first word is another form and
 //   counts as none.
+// - An append keeps "no resets" only when its bytes hold none, nor the end
+//   of one begun by the last bytes before them.
 // - Every failure (no attribute support, a read-only wall, a value of
 //   another form) is silent: the record is only a shortcut, and a missing
 //   one costs a reading of the bytes, as without records.
@@ -32,7 +34,8 @@ namespace {
 
 constexpr std::string_view RECORD_FORM = "1";
 constexpr char CONTROL_Z = '\x1a';
-constexpr std::size_t RECORD_NUMBERS = 5;
+constexpr std::size_t RECORD_NUMBERS = 6;
+constexpr std::string_view RESET_START = "\x1b[0";
 
 // The record with the modification time it holds.
 struct StoredRecord {
@@ -52,7 +55,8 @@ std::string record_text(const StoredRecord& stored)
 {
     return std::string(RECORD_FORM) + " " + std::to_string(stored.record.chain) + " " +
            std::to_string(stored.record.size) + " " + std::to_string(stored.modified.tv_sec) + " " +
-           std::to_string(stored.modified.tv_nsec) + " " + std::to_string(stored.record.data_end);
+           std::to_string(stored.modified.tv_nsec) + " " + std::to_string(stored.record.data_end) + " " +
+           (stored.record.resets ? "1" : "0");
 }
 
 // The record an attribute's value holds, or nullopt for any other text.
@@ -71,12 +75,12 @@ std::optional<StoredRecord> parse_record(std::string_view text)
             return std::nullopt;
         position = next;
     }
-    const auto [chain, size, seconds, nanoseconds, data_end] = numbers;
+    const auto [chain, size, seconds, nanoseconds, data_end, resets] = numbers;
     constexpr std::uint64_t NANOSECONDS_PER_SECOND = 1'000'000'000;
     if (position != end || data_end > size || size > static_cast<std::uint64_t>(INT64_MAX) ||
-        seconds > static_cast<std::uint64_t>(INT64_MAX) || nanoseconds >= NANOSECONDS_PER_SECOND)
+        seconds > static_cast<std::uint64_t>(INT64_MAX) || nanoseconds >= NANOSECONDS_PER_SECOND || resets > 1)
         return std::nullopt;
-    return StoredRecord{{chain, static_cast<off_t>(size), static_cast<off_t>(data_end)},
+    return StoredRecord{{chain, static_cast<off_t>(size), static_cast<off_t>(data_end), resets == 1},
                         {static_cast<time_t>(seconds), static_cast<long>(nanoseconds)}};
 }
 
@@ -84,6 +88,14 @@ std::optional<StoredRecord> parse_record(std::string_view text)
 void store_record(int fd, const WallRecord& record, const struct stat& status)
 {
     file_store_set_attribute(fd, WALL_RECORD_ATTRIBUTE, record_text({record, status.st_mtim}));
+}
+
+// Whether the appended bytes may hold a reset, or the end of one that the
+// bytes before them began.
+bool may_hold_reset(std::string_view appended)
+{
+    return appended.find(RESET_START) != std::string_view::npos || appended.starts_with(RESET_START.substr(1)) ||
+           appended.starts_with(RESET_START.substr(2));
 }
 
 // A chain no other record is likely to have.
@@ -112,13 +124,13 @@ std::optional<WallRecord> current_wall_record(int fd)
 }
 
 // A fresh chain for a file unchanged since the reading began.
-void record_wall_read(int fd, const struct stat& before_read, off_t data_end)
+void record_wall_read(int fd, const struct stat& before_read, off_t data_end, bool resets)
 {
     struct stat status {};
     if (file_store_status(fd, status) != 0 || data_end > status.st_size ||
         !describes({{0, before_read.st_size, 0}, before_read.st_mtim}, status))
         return;
-    store_record(fd, {new_chain(), status.st_size, data_end}, status);
+    store_record(fd, {new_chain(), status.st_size, data_end, resets}, status);
 }
 
 // The record moved on by the appended bytes, or removed.
@@ -134,7 +146,9 @@ void record_wall_append(int fd, const std::optional<WallRecord>& before, std::st
     carried.size = status.st_size;
     if (before->data_end == before->size) {
         const std::size_t mark = appended.find(CONTROL_Z);
-        carried.data_end = before->size + static_cast<off_t>(mark == std::string_view::npos ? appended.size() : mark);
+        const std::string_view data = appended.substr(0, mark);
+        carried.data_end = before->size + static_cast<off_t>(data.size());
+        carried.resets = before->resets || may_hold_reset(data);
     }
     store_record(fd, carried, status);
 }

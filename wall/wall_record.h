@@ -19,6 +19,7 @@ struct WallRecord {
     std::uint64_t chain;  // the same as long as the wall changed only by recorded appends
     off_t size;           // the wall's size when recorded
     off_t data_end;       // its first Ctrl-Z, or size when there is none
+    bool resets = true;   // false when [0, data_end) surely holds no colour reset
 };
 
 // The open wall's record when it still describes the file (same size and
@@ -27,8 +28,9 @@ struct WallRecord {
 std::optional<WallRecord> current_wall_record(int fd);
 // After a reader has looked at every byte of [0, data_end) (data_end its first
 // Ctrl-Z or the size it read to): a record with a new chain, made only when
-// the file still has the size and modification time it had before the read.
-void record_wall_read(int fd, const struct stat& before_read, off_t data_end);
+// the file still has the size and modification time it had before the read;
+// resets false when the reader saw none.
+void record_wall_read(int fd, const struct stat& before_read, off_t data_end, bool resets = true);
 // After an append under the wall lock: `before` is current_wall_record() taken
 // under the same lock just before it, `appended` the bytes written. The record
 // carried to the new size (same chain) when before was current; removed otherwise.

@@ -255,14 +255,17 @@ int read_data_end(const OpenWall& wall, off_t offset, off_t& end)
     return error;
 }
 
-// The first Ctrl-Z up to the file's size and whether a stretch before it
-// holds the start of a reset, a mapped stretch at a time (no copy), or read
-// block by block where the file cannot be mapped.
+// The first Ctrl-Z up to the file's size and whether the bytes before it
+// hold the start of a reset, a mapped stretch at a time (no copy; each
+// reaching into the next by a reset's length but one, so that none is
+// missed across their border), or read block by block where the file
+// cannot be mapped.
 int search_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 {
+    constexpr off_t OVERLAP = static_cast<off_t>(RESET_START.size()) - 1;
     any_reset = false;
     for (off_t offset = 0; offset < end; offset += MAPPED_STRETCH) {
-        const std::size_t length = static_cast<std::size_t>(std::min(MAPPED_STRETCH, end - offset));
+        const std::size_t length = static_cast<std::size_t>(std::min(MAPPED_STRETCH + OVERLAP, end - offset));
         void* mapped = mmap(nullptr, length, PROT_READ, MAP_PRIVATE | MAP_POPULATE, wall.descriptor, offset);
         if (mapped == MAP_FAILED) {
             any_reset = true;
@@ -283,9 +286,9 @@ int search_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 
 }  // namespace
 
-// With a current record, its end (the bytes after its size searched, when
-// the wall grew since the record was looked at); otherwise a search of
-// every byte, which leaves a fresh record. A record says nothing of resets.
+// With a current record, its end and whether it holds a reset (the bytes
+// after its size searched, when the wall grew since the record was looked
+// at); otherwise a search of every byte, which leaves a fresh record.
 int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
 {
     const std::optional<WallRecord> record = current_wall_record(wall.descriptor);
@@ -294,7 +297,7 @@ int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
         return note_file_failure(FileOperation::READING, wall.path, errno);
     end = status.st_size;
     if (record && record->size <= end) {
-        any_reset = true;
+        any_reset = record->resets || record->size < end;
         if (record->data_end < record->size) {
             end = record->data_end;
             return 0;
@@ -303,7 +306,7 @@ int wall_data_end(const OpenWall& wall, off_t& end, bool& any_reset)
     }
     const int error = search_data_end(wall, end, any_reset);
     if (error == 0)
-        record_wall_read(wall.descriptor, status, end);
+        record_wall_read(wall.descriptor, status, end, any_reset);
     return error;
 }
 

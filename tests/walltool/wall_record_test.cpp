@@ -174,6 +174,55 @@ TEST_F(WallRecordTest, AnEndMarkInTheRecordStaysTheEndThroughAppends)
     expect_same_rows("end mark far back");
 }
 
+// Whether the wall may hold a colour reset: as its reading found it, the
+// mapped stretches' border included, and as appends carry it.
+TEST_F(WallRecordTest, TheRecordSaysWhetherTheWallMayHoldAReset)
+{
+    constexpr std::size_t STRETCH = 2 << 20;
+    const std::string plain = "a line without colour\r\n";
+    const std::string filler = std::string(STRETCH - 1, 'x');
+    const struct {
+        const char* name;
+        std::string wall;
+        bool resets;
+    } walls[] = {
+        {"no reset", plain + "\x1b[1;31mbright\r\n", false},
+        {"a reset", plain + "\x1b[0;31mred\r\n", true},
+        {"a reset across the first stretch's end", filler + "\x1b[0;31mred\r\n", true},
+        {"a reset after the end mark", plain + "\x1a\x1b[0;31m", false},
+    };
+    for (const auto& wall : walls) {
+        write_recorded_wall(wall.wall);
+        EXPECT_EQ(record_of(wall_path())->resets, wall.resets) << wall.name;
+        expect_same_rows(wall.name);
+    }
+
+    const struct {
+        const char* wall_end;
+        const char* appended;
+        bool resets;
+    } appends[] = {
+        {"\r\n", "plain\r\n", false},
+        {"\r\n", "\x1b[1;31mbright\r\n", false},
+        {"\r\n", "x\x1b[0;31mred\r\n", true},
+        {"\x1b", "[0;31mred\r\n", true},
+        {"\x1b[", "0;31mred\r\n", true},
+        {"\r\n", "plain\x1a\x1b[0;31m", false},
+    };
+    for (const auto& append : appends) {
+        write_recorded_wall(plain + append.wall_end);
+        const int descriptor = open(wall_path().c_str(), O_WRONLY | O_APPEND | O_CLOEXEC);
+        const std::optional<WallRecord> before = current_wall_record(descriptor);
+        ASSERT_FALSE(before->resets) << append.appended;
+        const std::string_view appended = append.appended;
+        ASSERT_EQ(write(descriptor, appended.data(), appended.size()), static_cast<ssize_t>(appended.size()));
+        record_wall_append(descriptor, before, appended);
+        close(descriptor);
+        EXPECT_EQ(record_of(wall_path())->resets, append.resets) << append.appended;
+        expect_same_rows(append.appended);
+    }
+}
+
 // Changes by writers that do not carry the record.
 struct ForeignChange {
     const char* name;
@@ -252,7 +301,7 @@ TEST_F(WallRecordTest, AWallThatCannotTakeTheRecordReadsAsBefore)
     ASSERT_EQ(setxattr(wall_path().c_str(), WALL_RECORD_ATTRIBUTE, "2 another form", 14, 0), 0);
     expect_same_rows("another form");
     EXPECT_TRUE(record_of(wall_path())) << "a value of another form is replaced";
-    ASSERT_EQ(setxattr(wall_path().c_str(), WALL_RECORD_ATTRIBUTE, "1 5 999 0 0 9", 13, 0), 0);
+    ASSERT_EQ(setxattr(wall_path().c_str(), WALL_RECORD_ATTRIBUTE, "1 5 999 0 0 9 1", 15, 0), 0);
     EXPECT_FALSE(record_of(wall_path())) << "a stale value";
     expect_same_rows("a stale value");
 }
