@@ -32,8 +32,8 @@
 namespace {
 
 constexpr std::string_view LINE_END = "\r\n";
-constexpr char MORE_MSGIDS = '3';
-constexpr std::size_t ANSI_WALL = 0;  // its index among the files  // a journal line of a further MSGID of the step
+constexpr char MORE_MSGIDS = '3';  // a journal line of a further MSGID of the step
+constexpr std::size_t ANSI_WALL = 0;  // its index among the files
 
 // The step's lines of each file, in the order of the files.
 std::array<const std::vector<std::string>*, 3> lines_of(const ImportStep& step)

@@ -6,8 +6,10 @@
 //   gives both again: any write by a program that does not carry the record
 //   (an append, a truncation, a rewrite in place) changes the modification
 //   time, and a rewrite beside and rename is a new file without the
-//   attribute. The one thing it cannot see is a rewrite that sets the old
-//   modification time back by hand.
+//   attribute. What it cannot see is a rewrite that sets the old
+//   modification time back by hand, and, on a file system whose clock
+//   ticks coarsely (no fine-grained times after a stat), a rewrite in place
+//   of the same size within the same tick as the recorded change.
 // - Its value is text ("1 chain size seconds nanoseconds data_end resets"),
 //   so a sysop's getfattr shows it; another first word is another form and
 //   counts as none.
