@@ -74,7 +74,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-constexpr std::size_t OUTPUT_BLOCK_SIZE = 1024;
+// Each write costs the host a wake-up of the other side, so blocks are as
+// large as a stopped display allows: a caller who stops the output (Ctrl-K)
+// still gets the block last written, and that stays under 4 KB.
+constexpr std::size_t OUTPUT_BLOCK_SIZE = 3072;
 constexpr int RUN_AHEAD_LIMIT = 2048;
 constexpr std::size_t OUTPUT_HOLD_LIMIT = 65536;  // a sender that ignores CTS waits here
 constexpr std::size_t INPUT_CAPACITY = 65536;
