@@ -3,6 +3,8 @@
 // the ASCII wall's text line by line in the PC colours.
 #include <gtest/gtest.h>
 
+#include <sys/xattr.h>
+
 #include <filesystem>
 #include <thread>
 
@@ -10,6 +12,7 @@
 #include "tests/support/detached_run.h"
 #include "tests/hosts/add_line_run.h"
 #include "tests/walltool/browser.h"
+#include "tests/walltool/wall_node.h"
 
 namespace {
 
@@ -131,6 +134,22 @@ TEST_F(WebPage, DoorRenewsTheOtherNodesPagesToo)
     const BrowserView view = open_in_browser(node_path("two.html"), node.path());
     EXPECT_EQ(view.lines, dos_file_lines(node_file(ASCII_WALL)));
     EXPECT_NE(node_file("two.html").find("<title>Node Two</title>"), std::string::npos);
+}
+
+TEST_F(WebPage, PageRenewedAfterEachDialogueIsThePageRuxwallRendersWhole)
+{
+    start_caller_at_menu(dos_lines({"HTMLWALL wall.html", "BBSNAME Board One"}));
+    for (const char* line : {"`@first line", "`2second line", "third line"}) {
+        add_one_line(caller, line);
+        const DetachedRun whole =
+            run_detached(ruxwall_binary(), {"html", "--title", "Board One"}, node.path());
+        ASSERT_EQ(whole.exit_code, 0) << whole.standard_error;
+        EXPECT_EQ(node_file("wall.html"), whole.standard_output) << "after " << line;
+        EXPECT_GT(getxattr(node_path("wall.html").c_str(), "user.ruxslab.page", nullptr, 0), 0)
+            << "the page's record, for the next renewal";
+    }
+    caller.send("Q");
+    EXPECT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
 }
 
 TEST_F(WebPage, DialogueThatAddsNothingLeavesThePageAlone)
