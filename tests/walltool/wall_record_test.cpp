@@ -1,19 +1,23 @@
 // The ANSI wall's record: made by a reading of the whole wall, carried by
 // the door's and the import's appends, stale after any other writer's
 // change, never on a rewritten wall; and the last rows read with the record
-// are the rows a reading from the start gives.
+// are the rows a reading from the start gives. Also with the real door and
+// tool.
 #include <fcntl.h>
 #include <sys/xattr.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <functional>
 #include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include "tests/e2e/door_node.h"
+#include "tests/hosts/add_line_run.h"
 #include "tests/walltool/wall_node.h"
 #include "wall/last_rows.h"
 #include "wall/line_store.h"
@@ -304,6 +308,33 @@ TEST_F(WallRecordTest, AWallThatCannotTakeTheRecordReadsAsBefore)
     ASSERT_EQ(setxattr(wall_path().c_str(), WALL_RECORD_ATTRIBUTE, "1 5 999 0 0 9 1", 15, 0), 0);
     EXPECT_FALSE(record_of(wall_path())) << "a stale value";
     expect_same_rows("a stale value");
+}
+
+using DoorAndTool = DoorNode;
+
+// The tool's reading records the wall, a line the real door adds carries the
+// record, and the tool's last lines with it are those it gives without.
+TEST_F(DoorAndTool, TheDoorsLineCarriesTheRecordTheToolMade)
+{
+    const std::string wall = node_path(ANSI_WALL);
+    const std::string last_lines = "'" + ruxwall_binary() + "' ansi --last 10 --output ";
+    ASSERT_EQ(std::system((last_lines + "BEFORE.ANS").c_str()), 0);
+    const std::optional<WallRecord> made = record_of(wall);
+    ASSERT_TRUE(made);
+
+    start_caller_at_menu();
+    add_line_and_quit(caller, "a line of the door", "a line of the door");
+    ASSERT_EQ(door_exit_code(), 0) << screens(*sysop, caller);
+    const std::optional<WallRecord> carried = record_of(wall);
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried->chain, made->chain);
+    EXPECT_EQ(carried->size, static_cast<off_t>(node_file(ANSI_WALL).size()));
+
+    ASSERT_EQ(std::system((last_lines + "WITH.ANS").c_str()), 0);
+    ASSERT_EQ(removexattr(wall.c_str(), WALL_RECORD_ATTRIBUTE), 0);
+    ASSERT_EQ(std::system((last_lines + "WITHOUT.ANS").c_str()), 0);
+    EXPECT_NE(node_file("WITH.ANS").find("a line of the door"), std::string::npos);
+    EXPECT_EQ(node_file("WITH.ANS"), node_file("WITHOUT.ANS"));
 }
 
 }  // namespace
