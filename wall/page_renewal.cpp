@@ -21,15 +21,17 @@
 //   (a screen cleared, so that fewer rows than before remain) is rendered
 //   whole too: the rows it would need have gone from the old page.
 // - The new page is written beside the old one and moved into place whole,
-//   as a whole renewal's; the old page is mapped, not read into memory.
+//   as a whole renewal's. The old page is read a block at a time, not
+//   mapped: a page another program cuts short meanwhile ends the copy (the
+//   page is then rendered whole), where a mapping would end the program.
 #include "wall/page_renewal.h"
 
 #include <fcntl.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <deque>
 #include <optional>
 #include <string>
@@ -47,29 +49,25 @@ constexpr char ESCAPE = '\x1b';
 constexpr char CARRIAGE_RETURN = '\r';
 constexpr char RESTORE_CURSOR = 'u';
 
-// The old page, mapped for reading; unmapped when it goes away.
-class MappedPage {
-public:
-    MappedPage(int descriptor, std::size_t size) : size_(size)
-    {
-        void* mapped = size == 0 ? MAP_FAILED : mmap(nullptr, size, PROT_READ, MAP_PRIVATE, descriptor, 0);
-        if (mapped != MAP_FAILED)
-            data_ = static_cast<const char*>(mapped);
-    }
-    ~MappedPage()
-    {
-        if (data_ != nullptr)
-            munmap(const_cast<char*>(data_), size_);
-    }
-    MappedPage(const MappedPage&) = delete;
-    MappedPage& operator=(const MappedPage&) = delete;
-    bool mapped() const { return data_ != nullptr; }
-    std::string_view bytes() const { return {data_, size_}; }
+constexpr std::size_t COPY_BLOCK = 1 << 20;
+constexpr std::size_t SEARCH_BLOCK = 65536;
+constexpr std::size_t LONGEST_ROW_LINE = 4096;  // 80 cells, each a span of its own
 
-private:
-    const char* data_ = nullptr;
-    std::size_t size_;
-};
+// The bytes of the file from the offset, exactly length of them; nullopt
+// when it has fewer or cannot be read.
+std::optional<std::string> read_exactly(int descriptor, off_t offset, std::size_t length)
+{
+    std::string bytes(length, '\0');
+    for (std::size_t done = 0; done < length;) {
+        const ssize_t count = pread(descriptor, bytes.data() + done, length - done, offset + static_cast<off_t>(done));
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count <= 0)
+            return std::nullopt;
+        done += static_cast<std::size_t>(count);
+    }
+    return bytes;
+}
 
 // An open file, closed when the variable goes away.
 struct OpenPage {
@@ -140,44 +138,101 @@ std::optional<NewRows> rows_after(const OpenWall& wall, const PageRecord& record
     return rows;
 }
 
-// The text without its last line (every line ends in a line feed).
-std::string_view without_last_line(std::string_view text)
+// The page's last rows that were still on the record's screen.
+std::size_t screen_rows(const PageRecord& record)
 {
-    const std::size_t before = text.size() >= 2 ? text.rfind('\n', text.size() - 2) : std::string_view::npos;
-    return text.substr(0, before == std::string_view::npos ? 0 : before + 1);
+    return std::min(static_cast<std::size_t>(shown_screen_rows(record.reading.screen)), record.page_rows);
 }
 
-// The old page's rows that stay, the last kept of the rows that had
-// scrolled out (the page's last rows, those of the record's screen, left
-// out); nullopt when the page is not made as the title makes it.
-std::optional<std::string_view> staying_rows(std::string_view page, std::string_view title, const PageRecord& record,
-                                             std::size_t kept)
+// Where the old page's rows are: from the end of its head to the start of
+// its end, the rows still on the record's screen last.
+struct OldPage {
+    int descriptor;
+    off_t rows_start;
+    off_t screen_rows_start;
+};
+
+// The start of the last count lines of the rows before end, looked for in
+// the bytes a screen's rows can take; nullopt when they are not there.
+std::optional<off_t> last_lines_start(int descriptor, off_t rows_start, off_t end, std::size_t count)
+{
+    const off_t window = std::min<off_t>(end - rows_start, static_cast<off_t>(count * LONGEST_ROW_LINE));
+    const std::optional<std::string> bytes = read_exactly(descriptor, end - window, static_cast<std::size_t>(window));
+    if (!bytes)
+        return std::nullopt;
+    std::size_t line_start = bytes->size();
+    for (std::size_t line = 0; line < count; ++line) {
+        if (line_start == 0)
+            return std::nullopt;
+        const std::size_t feed = line_start >= 2 ? bytes->rfind('\n', line_start - 2) : std::string::npos;
+        if (feed == std::string::npos && window < end - rows_start)
+            return std::nullopt;
+        line_start = feed == std::string::npos ? 0 : feed + 1;
+    }
+    return end - window + static_cast<off_t>(line_start);
+}
+
+// The old page's rows, when it is made as the title makes it.
+std::optional<OldPage> old_page_rows(int descriptor, off_t size, std::string_view title, const PageRecord& record)
 {
     const std::string start = html_page_start(title);
     const std::string end = html_page_end();
-    if (page.size() < start.size() + end.size() || !page.starts_with(start) || !page.ends_with(end))
+    const off_t rows_end = size - static_cast<off_t>(end.size());
+    if (rows_end < static_cast<off_t>(start.size()) || read_exactly(descriptor, 0, start.size()) != start ||
+        read_exactly(descriptor, rows_end, end.size()) != end)
         return std::nullopt;
-    std::string_view rows = page.substr(start.size(), page.size() - start.size() - end.size());
-    const std::size_t screen_rows =
-        std::min(static_cast<std::size_t>(shown_screen_rows(record.reading.screen)), record.page_rows);
-    for (std::size_t row = 0; row < screen_rows; ++row)
-        rows = without_last_line(rows);
-    for (std::size_t row = kept; row < record.page_rows - screen_rows; ++row) {
-        const std::size_t line_end = rows.find('\n');
-        if (line_end == std::string_view::npos)
+    const off_t rows_start = static_cast<off_t>(start.size());
+    const std::optional<off_t> screen_rows_start =
+        last_lines_start(descriptor, rows_start, rows_end, screen_rows(record));
+    if (!screen_rows_start)
+        return std::nullopt;
+    return OldPage{descriptor, rows_start, *screen_rows_start};
+}
+
+// Where the rows start after the first count of them; nullopt when the
+// rows before the screen's do not hold that many.
+std::optional<off_t> after_lines(const OldPage& page, std::size_t count)
+{
+    off_t offset = page.rows_start;
+    while (count > 0) {
+        const std::size_t length = static_cast<std::size_t>(
+            std::min<off_t>(page.screen_rows_start - offset, static_cast<off_t>(SEARCH_BLOCK)));
+        const std::optional<std::string> block = read_exactly(page.descriptor, offset, length);
+        if (length == 0 || !block)
             return std::nullopt;
-        rows.remove_prefix(line_end + 1);
+        std::size_t position = 0;
+        for (; count > 0; --count) {
+            const std::size_t feed = block->find('\n', position);
+            if (feed == std::string::npos)
+                break;
+            position = feed + 1;
+        }
+        offset += static_cast<off_t>(count > 0 ? block->size() : position);
     }
-    return rows;
+    return offset;
+}
+
+// Copies the old page's bytes from the offset up to its screen's rows to
+// the output; false when the page ends before them.
+bool copy_rows(ToolOutput& output, const OldPage& page, off_t offset)
+{
+    while (offset < page.screen_rows_start) {
+        const std::size_t length =
+            static_cast<std::size_t>(std::min<off_t>(page.screen_rows_start - offset, static_cast<off_t>(COPY_BLOCK)));
+        const std::optional<std::string> block = read_exactly(page.descriptor, offset, length);
+        if (!block)
+            return false;
+        tool_output_write(output, *block);
+        offset += static_cast<off_t>(length);
+    }
+    return true;
 }
 
 // How many of the rows that had scrolled out the new page keeps beside
 // its new rows; nullopt when the old page does not hold that many.
 std::optional<std::size_t> rows_to_keep(const PageRecord& record, std::size_t new_rows)
 {
-    const std::size_t screen_rows =
-        std::min(static_cast<std::size_t>(shown_screen_rows(record.reading.screen)), record.page_rows);
-    const std::size_t scrolled_rows = record.page_rows - screen_rows;
+    const std::size_t scrolled_rows = record.page_rows - screen_rows(record);
     const std::size_t room = record.most_rows - new_rows;
     // A page below its window holds every row that scrolled out.
     if (record.page_rows < record.most_rows)
@@ -188,7 +243,9 @@ std::optional<std::size_t> rows_to_keep(const PageRecord& record, std::size_t ne
 }
 
 // Writes the page from its last renewal on, when the page's and the wall's
-// records allow it; the record of the new page in next.
+// records allow it; the record of the new page in next. Otherwise false,
+// with nothing written (an old page cut short while it was copied has the
+// output started again).
 bool renew_from_record(ToolOutput& output, const OpenWall& wall, std::string_view title, std::size_t most_rows,
                        PageRecord& next)
 {
@@ -203,20 +260,23 @@ bool renew_from_record(ToolOutput& output, const OpenWall& wall, std::string_vie
     struct stat status {};
     if (fstat(page.descriptor, &status) != 0)
         return false;
-    const MappedPage old_page(page.descriptor, static_cast<std::size_t>(status.st_size));
+    const std::optional<OldPage> old_page = old_page_rows(page.descriptor, status.st_size, title, *record);
     std::optional<NewRows> rows;
-    if (old_page.mapped())
+    if (old_page)
         rows = rows_after(wall, *record, wall_record->data_end);
     if (!rows)
         return false;
     const std::optional<std::size_t> kept = rows_to_keep(*record, rows->lines.size());
-    std::optional<std::string_view> staying;
+    std::optional<off_t> copy_start;
     if (kept)
-        staying = staying_rows(old_page.bytes(), title, *record, *kept);
-    if (!staying)
+        copy_start = after_lines(*old_page, record->page_rows - screen_rows(*record) - *kept);
+    if (!copy_start)
         return false;
     tool_output_write(output, html_page_start(title));
-    tool_output_write(output, *staying);
+    if (!copy_rows(output, *old_page, *copy_start)) {
+        tool_output_open(output, std::string(output.name));
+        return false;
+    }
     for (const std::string& line : rows->lines)
         tool_output_write(output, line);
     tool_output_write(output, html_page_end());
