@@ -50,8 +50,10 @@ constexpr std::uint8_t UNKNOWN_RATE_CODE = 0x00;
 // INT 14h with the function in AH and the port in DX; answers AX, the one
 // register read back. AX is copied out alone: a copy of the whole set, just
 // after the driver's 16-bit write into it, would wait for that write to
-// reach memory, at every call.
-Registers fossil_call(std::uint8_t function, std::uint8_t al = 0, std::uint16_t bx = 0)
+// reach memory, at every call. Inline in every call, so that the function
+// is known where the interrupt is raised.
+[[gnu::always_inline]] inline Registers fossil_call(std::uint8_t function, std::uint8_t al = 0,
+                                                   std::uint16_t bx = 0)
 {
     Registers registers;
     registers.ax = Registers::word(function, al);

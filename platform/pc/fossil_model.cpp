@@ -18,8 +18,6 @@ namespace {
 constexpr std::uint16_t FOSSIL_SIGNATURE = 0x1954;
 constexpr std::uint8_t FOSSIL_REVISION = 5;
 constexpr std::uint8_t FOSSIL_HIGHEST_FUNCTION = 0x0A;
-constexpr std::uint8_t FOSSIL_STATUS = 0x03;
-constexpr std::uint16_t BIOS_TIMED_OUT = 0x8000;
 constexpr unsigned RECEIVE_WAIT_MS = 5;
 constexpr unsigned TRANSMIT_WAIT_MS = 5;
 
@@ -53,38 +51,13 @@ constexpr std::uint16_t status_word_of(std::uint8_t bits)
     return Registers::word(line_status, modem_status);
 }
 
-constexpr int STATUS_BIT_SETS = 8;
-
-// The status words of every set of status bits, made once.
-constexpr std::array<std::uint16_t, STATUS_BIT_SETS> STATUS_WORDS = [] {
-    std::array<std::uint16_t, STATUS_BIT_SETS> words{};
-    for (int bits = 0; bits < STATUS_BIT_SETS; ++bits)
-        words[bits] = status_word_of(static_cast<std::uint8_t>(bits));
-    return words;
-}();
-
-// The status of function 03h, from what the host line has already seen.
-inline std::uint16_t status_word(const HostLine& line)
-{
-    return STATUS_WORDS[line.status()];
-}
-
 // 00h: the rate from its code; the framing bits do not matter to a host
 // line. A port with a locked rate keeps it, whatever is asked.
 void set_rate(HostLine& line, Registers& registers)
 {
     std::uint32_t locked = com_ports_locked_rate(registers.dx + 1);
     line.set_rate(locked != 0 ? locked : RATES_BY_CODE[registers.al() >> RATE_CODE_SHIFT]);
-    registers.ax = status_word(line);
-}
-
-// 01h: transmit, waiting for room while carrier holds.
-void transmit(HostLine& line, Registers& registers)
-{
-    while (!line.clear_to_send() && line.carrier())
-        host_wait(TRANSMIT_WAIT_MS);
-    line.send(registers.al());
-    registers.ax = status_word(line);
+    fossil_model_status(line, registers);
 }
 
 // 02h: receive, waiting for a byte while carrier holds.
@@ -92,13 +65,7 @@ void receive(HostLine& line, Registers& registers)
 {
     while (!line.input_waiting() && line.carrier())
         host_wait(RECEIVE_WAIT_MS);
-    registers.ax = line.input_waiting() ? line.take_input() : BIOS_TIMED_OUT;
-}
-
-// 03h: status.
-void status(HostLine& line, Registers& registers)
-{
-    registers.ax = status_word(line);
+    registers.ax = line.input_waiting() ? line.take_input() : FOSSIL_TIMED_OUT;
 }
 
 // 04h: initialise; the signature tells the caller a FOSSIL is there.
@@ -136,27 +103,31 @@ using FossilFunction = void (*)(HostLine&, Registers&);
 
 // By function number in AH; the functions the programs never call are absent.
 constexpr std::array<FossilFunction, FOSSIL_HIGHEST_FUNCTION + 1> FOSSIL_FUNCTIONS = {
-    set_rate, transmit, receive, status, initialise, deinitialise,
+    set_rate, fossil_model_transmit, receive, fossil_model_status, initialise, deinitialise,
     nullptr,  nullptr,  flush_output, purge_output, purge_input,
 };
 
 }  // namespace
 
-// INT 14h. The status call, three of every four calls while the door sends,
-// is answered before the table.
-void fossil_model_interrupt(Registers& registers)
+// The status words by status bits, made once.
+const std::array<std::uint16_t, FOSSIL_STATUS_BIT_SETS> FOSSIL_STATUS_WORDS = [] {
+    std::array<std::uint16_t, FOSSIL_STATUS_BIT_SETS> words{};
+    for (int bits = 0; bits < FOSSIL_STATUS_BIT_SETS; ++bits)
+        words[bits] = status_word_of(static_cast<std::uint8_t>(bits));
+    return words;
+}();
+
+// Waits on the host while the line is not clear to send and carrier holds.
+void fossil_model_wait_for_room(HostLine& line)
 {
-    HostLine* line = registers.dx < COM_PORT_COUNT ? com_ports_fossil_line(registers.dx + 1) : nullptr;
-    if (line == nullptr) {
-        registers.ax = BIOS_TIMED_OUT;
-        return;
-    }
+    while (!line.clear_to_send() && line.carrier())
+        host_wait(TRANSMIT_WAIT_MS);
+}
+
+// The function of AH by the table.
+void fossil_model_function(HostLine& line, Registers& registers)
+{
     const std::uint8_t function = registers.ah();
-    if (function == FOSSIL_STATUS) {
-        registers.ax = status_word(*line);
-        return;
-    }
-    if (function > FOSSIL_HIGHEST_FUNCTION || FOSSIL_FUNCTIONS[function] == nullptr)
-        return;
-    FOSSIL_FUNCTIONS[function](*line, registers);
+    if (function <= FOSSIL_HIGHEST_FUNCTION && FOSSIL_FUNCTIONS[function] != nullptr)
+        FOSSIL_FUNCTIONS[function](line, registers);
 }

@@ -1,6 +1,9 @@
 // The software interrupt dispatcher: a table by interrupt number, each
 // entry answering as the emulated PC's BIOS, DOS or FOSSIL would. Every
 // function not listed leaves the registers alone, as an absent service does.
+// INT 14h reaches the FOSSIL inline from the header without the table, and
+// the test hook is a flag there, so that neither costs the door's four FOSSIL
+// calls of every byte a look-up.
 #include "platform/pc/software_interrupts.h"
 
 #include <array>
@@ -99,7 +102,7 @@ constexpr std::array<InterruptService, 256> INTERRUPT_SERVICES = [] {
     std::array<InterruptService, 256> services{};
     services[0x10] = video_services;
     services[0x11] = equipment_list;
-    services[0x14] = fossil_model_interrupt;
+    services[FOSSIL_INTERRUPT] = fossil_model_interrupt;
     services[0x15] = system_services;
     services[0x21] = dos_services;
     services[0x28] = dos_idle;
@@ -107,35 +110,27 @@ constexpr std::array<InterruptService, 256> INTERRUPT_SERVICES = [] {
     return services;
 }();
 
+}  // namespace
+
+bool software_interrupt_hooked = false;
+
 // The services' answer; an empty entry is an absent service.
-void serve(std::uint8_t number, Registers& registers)
+void serve_interrupt(std::uint8_t number, Registers& registers)
 {
     if (InterruptService service = INTERRUPT_SERVICES[number])
         service(registers);
 }
 
-// The test hook first, then the services unless it answered. Kept out of the
-// services' own path, which the FOSSIL takes several times for every byte
-// the door sends.
-[[gnu::noinline]] void serve_hooked(std::uint8_t number, Registers& registers)
+// The test hook first, then the services unless it answered.
+void serve_hooked_interrupt(std::uint8_t number, Registers& registers)
 {
     if (!interrupt_hook(number, registers))
-        serve(number, registers);
-}
-
-}  // namespace
-
-// Raises a software interrupt.
-void software_interrupt(std::uint8_t number, Registers& registers)
-{
-    if (interrupt_hook)
-        serve_hooked(number, registers);
-    else
-        serve(number, registers);
+        serve_interrupt(number, registers);
 }
 
 // Puts a test's hook in front of the services.
 void set_software_interrupt_hook(std::function<bool(std::uint8_t, Registers&)> hook)
 {
     interrupt_hook = std::move(hook);
+    software_interrupt_hooked = static_cast<bool>(interrupt_hook);
 }

@@ -10,38 +10,29 @@
 #include <cstdint>
 #include <functional>
 
-struct Registers {
-    std::uint16_t ax = 0;
-    std::uint16_t bx = 0;
-    std::uint16_t cx = 0;
-    std::uint16_t dx = 0;
+#include "platform/pc/fossil_model.h"
+#include "platform/pc/registers.h"
 
-    std::uint8_t al() const { return low(ax); }
-    std::uint8_t ah() const { return high(ax); }
-    std::uint8_t bl() const { return low(bx); }
-    std::uint8_t bh() const { return high(bx); }
-    std::uint8_t cl() const { return low(cx); }
-    std::uint8_t ch() const { return high(cx); }
-    void set_al(std::uint8_t value) { ax = with_low(ax, value); }
-    void set_ah(std::uint8_t value) { ax = with_high(ax, value); }
-    void set_bl(std::uint8_t value) { bx = with_low(bx, value); }
-    void set_bh(std::uint8_t value) { bx = with_high(bx, value); }
 
-    static constexpr std::uint16_t word(std::uint8_t high_byte, std::uint8_t low_byte)
-    {
-        return static_cast<std::uint16_t>(high_byte << 8 | low_byte);
-    }
-
-private:
-    static std::uint8_t low(std::uint16_t value) { return static_cast<std::uint8_t>(value); }
-    static std::uint8_t high(std::uint16_t value) { return static_cast<std::uint8_t>(value >> 8); }
-    static std::uint16_t with_low(std::uint16_t value, std::uint8_t byte) { return word(high(value), byte); }
-    static std::uint16_t with_high(std::uint16_t value, std::uint8_t byte) { return word(byte, low(value)); }
-};
+// The ways software_interrupt serves a call out of line: through a test's
+// hook, and by the table of services.
+extern bool software_interrupt_hooked;
+void serve_hooked_interrupt(std::uint8_t number, Registers& registers);
+void serve_interrupt(std::uint8_t number, Registers& registers);
 
 // Raises a software interrupt; an interrupt nobody answers leaves the
-// registers as they are.
-void software_interrupt(std::uint8_t number, Registers& registers);
+// registers as they are. INT 14h, which the door raises four times for
+// every byte it sends, goes straight to the FOSSIL, inline, so that where the
+// function in AH is known the FOSSIL's own dispatch is made when built.
+inline void software_interrupt(std::uint8_t number, Registers& registers)
+{
+    if (software_interrupt_hooked)
+        serve_hooked_interrupt(number, registers);
+    else if (number == FOSSIL_INTERRUPT)
+        fossil_model_interrupt(registers);
+    else
+        serve_interrupt(number, registers);
+}
 
 // Test seam: the hook sees every call first; when it answers true the call
 // counts as answered and goes no further. An empty hook removes it.
