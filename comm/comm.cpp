@@ -99,7 +99,9 @@ void internal_rate(std::uint32_t rate)
 }
 
 // Waits for CTS and an empty holding register; carrier loss ends the run.
-void internal_send(std::uint8_t byte)
+// Flattened (all it calls inlined), as it runs for every byte and its calls
+// cost more than what they do.
+[[gnu::flatten]] void internal_send(std::uint8_t byte)
 {
     if (comm.comm_open_ok && !uart_carrier(comm.comm_port))
         end_program(NORMAL_TERMINATION);

@@ -547,8 +547,8 @@ bool uart_char_waiting(std::uint8_t port)
 }
 
 // One condition per pass, rescanning from port 1, until no port has any;
-// then the end of interrupt.
-void uart_interrupt()
+// then the end of interrupt. Flattened: it runs for every byte sent.
+[[gnu::flatten]] void uart_interrupt()
 {
     while (serve_one_condition()) {
     }

@@ -1,8 +1,10 @@
 // The COM port wiring of the emulated PC. Each UART is a device on the port
-// bus at its base address; the IRQ line is driven again only when a UART
-// tells that its interrupt output changed. Deliberate choices: lines open lazily, so an unused COM port never opens its tty; a failed open is not
-// retried, so polling a dead port costs no system call; two UARTs on one IRQ
-// drive its line together (wired OR); at an address two ports share, the
+// bus at its base address and drives its IRQ line itself, with the bit of
+// its COM number, whenever its interrupt output changes. Deliberate choices:
+// lines open lazily, so an unused COM port never opens its tty; a failed
+// open is not retried, so polling a dead port costs no system call; two
+// UARTs on one IRQ drive its line together (wired OR, kept by the 8259's
+// line drivers); at an address two ports share, the
 // lower COM number answers; a released line is replaced by one that drops
 // what it is given, so that the exit handlers' last output (the exit report
 // writes to the caller after the port is stopped) neither reopens the line
@@ -10,7 +12,6 @@
 #include "platform/pc/com_ports.h"
 
 #include <array>
-#include <bit>
 
 #include "platform/console/console.h"
 #include "platform/host/host_line.h"
@@ -28,7 +29,6 @@ struct ComPort {
     std::string device;
     SocketMode socket_mode = SocketMode::TELNET;
     UartModel uart;
-    std::uint8_t irq_partners = 0;  // the other ports on the same IRQ, a bit for each index
     std::unique_ptr<HostLine> line;
     LineState state = LineState::UNTRIED;
     LineOwner owner = LineOwner::NONE;
@@ -116,20 +116,22 @@ HostLine* open_line(int index)
     return port.line.get();
 }
 
-// The IRQ line is up while any UART wired to it has its output up.
-void update_irq(std::uint8_t irq)
+// The UART's output drives its IRQ line as it stands now.
+void update_irq(const ComPort& port)
 {
-    bool high = false;
-    for (const ComPort& port : com_ports)
-        high = high || (port.irq == irq && port.uart.interrupt_output);
-    pic_set_line(irq, high);
+    pic_drive(port.uart.irq_driver, port.uart.interrupt_output);
+}
+
+// The UART lets go of its IRQ line, before it is replaced or rewired.
+void lower_irq(ComPort& port)
+{
+    pic_drive(port.uart.irq_driver, false);
 }
 
 // The line has news for its UART: taken in, and the handler runs.
 void on_uart_line_event(int index)
 {
     uart_model_line_event(com_ports[index].uart);
-    update_irq(com_ports[index].irq);
     deliver_interrupts();
 }
 
@@ -143,30 +145,12 @@ void attach_to_uart(int index)
     port.owner = LineOwner::UART;
     line->set_listener([index] { on_uart_line_event(index); });
     uart_model_attach(port.uart, line);
-    update_irq(port.irq);
 }
 
 // The index of a port of the array.
 int index_of(const ComPort& port)
 {
     return static_cast<int>(&port - com_ports.data());
-}
-
-// Whether a UART on the same IRQ as this port has its output up.
-bool partner_output_up(const ComPort& port)
-{
-    for (unsigned partners = port.irq_partners; partners != 0; partners &= partners - 1)
-        if (com_ports[std::countr_zero(partners)].uart.interrupt_output)
-            return true;
-    return false;
-}
-
-// The UART's IRQ line follows its changed output: up when it rose, and when
-// it fell, up while another UART on it still holds it (wired OR).
-void uart_output_changed(void* context)
-{
-    const ComPort& port = *static_cast<ComPort*>(context);
-    pic_set_line(port.irq, port.uart.interrupt_output || partner_output_up(port));
 }
 
 // An access to a UART without a line: it takes its line the first time.
@@ -177,25 +161,20 @@ void uart_unplugged_access(void* context)
         attach_to_uart(index_of(port));
 }
 
-// The other ports wired to the IRQ of this one.
-std::uint8_t irq_partners_of(const ComPort& port)
-{
-    std::uint8_t partners = 0;
-    for (int i = 0; i < COM_PORT_COUNT; ++i)
-        if (&com_ports[i] != &port && com_ports[i].irq == port.irq)
-            partners |= static_cast<std::uint8_t>(1u << i);
-    return partners;
-}
-
-// Puts every UART on the bus at its base; at a shared address the lower
-// COM number answers, as it attaches first.
+// Puts every UART on the bus at its base, driving its IRQ line with a bit
+// of its own; at a shared address the lower COM number answers, as it
+// attaches first.
 void map_ports()
 {
     for (ComPort& port : com_ports)
         port_bus_detach(&port.uart);
     for (ComPort& port : com_ports) {
-        port.irq_partners = irq_partners_of(port);
-        port.uart.output_changed = uart_output_changed;
+        IrqDriver driver = pic_driver(port.irq, static_cast<std::uint8_t>(1u << index_of(port)));
+        if (port.uart.irq_driver.irq != driver.irq || port.uart.irq_driver.bit != driver.bit) {
+            lower_irq(port);
+            port.uart.irq_driver = driver;
+            update_irq(port);
+        }
         port.uart.unplugged_access = uart_unplugged_access;
         port.uart.context = &port;
         port_bus_attach(port.base, UART_REGISTER_COUNT, uart_model_port_device(port.uart));
@@ -220,7 +199,7 @@ void close_line(ComPort& port)
     port.line.reset();
     port.state = LineState::UNTRIED;
     port.owner = LineOwner::NONE;
-    update_irq(port.irq);
+    update_irq(port);
 }
 
 }  // namespace
@@ -236,13 +215,12 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
         port.socket_mode == socket_mode && port.state != LineState::RELEASED)
         return;
     close_line(port);
-    std::uint8_t old_irq = port.irq;
+    lower_irq(port);
     port.uart = UartModel{};
     port.base = base;
     port.irq = irq;
     port.device = device;
     port.socket_mode = socket_mode;
-    update_irq(old_irq);
     map_ports();
 }
 
@@ -250,10 +228,10 @@ void com_ports_wire(int com_number, std::uint16_t base, std::uint8_t irq, const 
 void com_ports_reset()
 {
     com_ports_release();
+    for (ComPort& port : com_ports)
+        lower_irq(port);
     com_ports = make_standard_ports();
     map_ports();
-    for (const StandardPort& port : STANDARD_PORTS)
-        update_irq(port.irq);
 }
 
 // The PC after the BIOS.
@@ -314,7 +292,7 @@ bool com_ports_write(std::uint16_t address, std::uint8_t value)
     port.owner = LineOwner::FOSSIL;
     fossil_lines[index] = line;
     line->set_listener({});
-    update_irq(port.irq);
+    update_irq(port);
     return line;
 }
 

@@ -15,6 +15,8 @@ namespace {
 constexpr std::uint8_t NO_BITS = 0;
 constexpr int IRQ_LINE_COUNT = 2 * IRQS_PER_CONTROLLER;
 
+using pic_detail::line_drivers;
+
 struct Pic {
     std::uint8_t lines = 0;
     std::uint8_t request = 0;
@@ -95,11 +97,26 @@ void update_output()
 
 bool pic_interrupt_output = false;
 
+namespace pic_detail {
+
+std::array<std::uint8_t, IRQ_LINE_COUNT> line_drivers{};
+
+}  // namespace pic_detail
+
+// A driver bit on a line.
+IrqDriver pic_driver(std::uint8_t irq, std::uint8_t bit)
+{
+    if (irq >= IRQ_LINE_COUNT)
+        return {};
+    return {irq, bit};
+}
+
 // Back to the BIOS's state: no requests, nothing in service, boot masks.
 void pic_reset()
 {
     master = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_MASTER_MASK};
     slave = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_SLAVE_MASK};
+    line_drivers = {};
     update_output();
 }
 
@@ -117,8 +134,9 @@ std::uint8_t pic_read(std::uint16_t port)
     return (port == PIC_MASTER_MASK || port == PIC_SLAVE_MASK) ? pic.mask : pic.request;
 }
 
-// Mask writes and the non-specific end of interrupt.
-void pic_write(std::uint16_t port, std::uint8_t value)
+// Mask writes and the non-specific end of interrupt (flattened, like the
+// line's setting below: a UART's driver ends an interrupt for every byte).
+[[gnu::flatten]] void pic_write(std::uint16_t port, std::uint8_t value)
 {
     Pic& pic = pic_at(port);
     if (port == PIC_MASTER_MASK || port == PIC_SLAVE_MASK)
@@ -130,7 +148,7 @@ void pic_write(std::uint16_t port, std::uint8_t value)
 }
 
 // Sets the level of an IRQ line; a number above 15 is no line at all.
-void pic_set_line(std::uint8_t irq, bool high)
+[[gnu::flatten]] void pic_set_line(std::uint8_t irq, bool high)
 {
     if (irq >= IRQ_LINE_COUNT)
         return;

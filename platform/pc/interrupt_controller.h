@@ -8,6 +8,7 @@
 // clears the highest priority in service.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <optional>
 
@@ -35,6 +36,36 @@ void pic_write(std::uint16_t port, std::uint8_t value);
 
 // The level of IRQ line 0..15.
 void pic_set_line(std::uint8_t irq, bool high);
+
+// A device's interrupt output on an IRQ line. The outputs on one line drive
+// it together (wired OR): each has a bit of its own, and the line is up
+// while any of them is; a bit of 0 drives nothing.
+struct IrqDriver {
+    std::uint8_t irq = 0;
+    std::uint8_t bit = 0;
+};
+// The driver with that bit on an IRQ line; a number above 15 is no line and
+// gets a driver without a bit.
+IrqDriver pic_driver(std::uint8_t irq, std::uint8_t bit);
+
+namespace pic_detail {
+
+// The driver bits that hold each line up.
+extern std::array<std::uint8_t, 2 * IRQS_PER_CONTROLLER> line_drivers;
+
+}  // namespace pic_detail
+
+// An output rises or falls; the controller hears of it only when the line's
+// level changes. Inline, and called by the device itself, as a UART's output
+// changes several times for every byte.
+inline void pic_drive(IrqDriver driver, bool high)
+{
+    std::uint8_t& raised = pic_detail::line_drivers[driver.irq];
+    std::uint8_t before = raised;
+    raised = high ? (before | driver.bit) : (before & ~driver.bit);
+    if ((before != 0) != (raised != 0))
+        pic_set_line(driver.irq, raised != 0);
+}
 
 // A request waits that the processor would take now (the master's output,
 // kept by every operation above; read on every port access).

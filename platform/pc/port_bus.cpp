@@ -108,8 +108,9 @@ namespace port_bus_detail {
 constinit Bus the_bus = make_bus();
 bool interrupt_flag = true;
 
-// Takes every request that is due.
-void take_due_interrupts()
+// Takes every request that is due; flattened, as a UART driver takes one
+// for every byte.
+[[gnu::flatten]] void take_due_interrupts()
 {
     while (interrupt_due() && take_one_interrupt()) {
     }
@@ -146,25 +147,6 @@ void port_bus_detach(const void* state)
             the_bus.slot_at[port_of_slot[i]] = NO_DEVICE;
         the_bus.slots[i] = {};
     }
-}
-
-// CLI.
-void interrupts_disable()
-{
-    interrupt_flag = false;
-}
-
-// STI: whatever is pending is taken at once.
-void interrupts_enable()
-{
-    interrupt_flag = true;
-    take_due_interrupts();
-}
-
-// The interrupt flag.
-bool interrupts_enabled()
-{
-    return interrupt_flag;
 }
 
 // A vector of the table.

@@ -97,10 +97,25 @@ inline bool interrupt_due()
         take_due_interrupts();
 }
 
-// The interrupt flag (CLI / STI).
-void interrupts_disable();
-void interrupts_enable();
-bool interrupts_enabled();
+// The interrupt flag (CLI / STI); STI takes whatever is pending at once.
+// Inline, as the driver switches it around every byte it queues.
+inline void interrupts_disable()
+{
+    port_bus_detail::interrupt_flag = false;
+}
+
+inline void interrupts_enable()
+{
+    using namespace port_bus_detail;
+    interrupt_flag = true;
+    if (interrupt_due())
+        take_due_interrupts();
+}
+
+inline bool interrupts_enabled()
+{
+    return port_bus_detail::interrupt_flag;
+}
 
 // The interrupt vector table; an empty vector is the BIOS's default, which
 // only acknowledges the controllers.

@@ -50,8 +50,8 @@ std::uint8_t pending_conditions(const UartModel& uart)
                                      ((uart.modem_status & MSR_DELTAS) != 0 ? IER_MODEM_STATUS : 0));
 }
 
-// The identification by priority, and the line to the 8259; the COM port
-// hears of a changed line.
+// The identification by priority, and the line to the 8259, driven
+// directly when it changes.
 inline void recompute(UartModel& uart)
 {
     std::uint8_t enabled = pending_conditions(uart) & uart.interrupt_enable;
@@ -60,8 +60,7 @@ inline void recompute(UartModel& uart)
     if (output == uart.interrupt_output)
         return;
     uart.interrupt_output = output;
-    if (uart.output_changed != nullptr)
-        uart.output_changed(uart.context);
+    pic_drive(uart.irq_driver, output);
 }
 
 // Before an access: a UART with no line lets its COM port plug one in.
@@ -88,18 +87,22 @@ void fill_receiver(UartModel& uart)
     uart.line_status |= LSR_DATA_READY;
 }
 
+// DSR, with CTS and DCD as the line's status bits show them: one read of
+// the line's status for each read of MSR, which the driver makes several
+// times for every byte.
+constexpr std::size_t LINE_STATUS_COUNT = (HostLine::INPUT_WAITING | HostLine::CARRIER | HostLine::CLEAR_TO_SEND) + 1;
+constexpr std::array<std::uint8_t, LINE_STATUS_COUNT> MODEM_LINES_BY_STATUS = [] {
+    std::array<std::uint8_t, LINE_STATUS_COUNT> table{};
+    for (std::size_t status = 0; status < table.size(); ++status)
+        table[status] = static_cast<std::uint8_t>(MSR_DSR | ((status & HostLine::CLEAR_TO_SEND) ? MSR_CTS : 0) |
+                                                  ((status & HostLine::CARRIER) ? MSR_DCD : 0));
+    return table;
+}();
+
 // CTS, DSR and DCD as the line shows them now.
 inline std::uint8_t modem_lines(const UartModel& uart)
 {
-    std::uint8_t status = 0;
-    if (uart.line != nullptr) {
-        status |= MSR_DSR;
-        if (uart.line->clear_to_send())
-            status |= MSR_CTS;
-        if (uart.line->carrier())
-            status |= MSR_DCD;
-    }
-    return status;
+    return uart.line == nullptr ? 0 : MODEM_LINES_BY_STATUS[uart.line->status()];
 }
 
 // The modem lines as the line shows them; changes set the delta bits.
@@ -285,9 +288,10 @@ void write_scratch(UartModel& uart, std::uint8_t value)
 
 // A read with the step every access has: the line plugged in first. A read
 // that changes the chip recomputes its interrupt state itself; most reads
-// change nothing.
+// change nothing. Both kinds of access are flattened: all they call but the
+// host line is inlined into each register's own handler.
 template <std::uint8_t (*READ)(UartModel&)>
-std::uint8_t read_access(void* state, std::uint16_t)
+[[gnu::flatten]] std::uint8_t read_access(void* state, std::uint16_t)
 {
     UartModel& uart = *static_cast<UartModel*>(state);
     before_access(uart);
@@ -297,7 +301,7 @@ std::uint8_t read_access(void* state, std::uint16_t)
 // A write with the steps every access has: the line plugged in first, the
 // interrupt state recomputed last.
 template <void (*WRITE)(UartModel&, std::uint8_t)>
-void write_access(void* state, std::uint16_t, std::uint8_t value)
+[[gnu::flatten]] void write_access(void* state, std::uint16_t, std::uint8_t value)
 {
     UartModel& uart = *static_cast<UartModel*>(state);
     before_access(uart);

@@ -11,7 +11,8 @@
 // again by an IER write with bit 1 set while THR is empty; reading LSR clears
 // its error bits and the line-status condition, MSR its delta bits, RBR the
 // received data. The interrupt output is the pending condition gated by OUT2.
-// Every side effect ends in uart_model_recompute.
+// Every side effect ends in uart_model_recompute, which drives the IRQ line
+// the chip is wired to directly when its output changes.
 //
 // Bytes reach the host only through the attached HostLine; with no line the
 // UART sees no carrier and no CTS, as a port with nothing plugged in. A byte
@@ -24,6 +25,8 @@
 #pragma once
 
 #include <cstdint>
+
+#include "platform/pc/interrupt_controller.h"
 
 class HostLine;
 
@@ -101,10 +104,11 @@ struct UartModel {
     std::uint8_t identification = IIR_NO_INTERRUPT;
     bool interrupt_output = false;      // to the 8259: pending and OUT2
     bool fifos_left_on = false;
-    // The COM port around the chip: told when the interrupt output changes
-    // (its IRQ line follows) and, before an access while no line is
-    // attached, so that it can plug its line in.
-    void (*output_changed)(void* context) = nullptr;
+    // The IRQ line the interrupt output drives, as the COM port around the
+    // chip wires it (none until then).
+    IrqDriver irq_driver;
+    // The COM port, told before an access while no line is attached, so
+    // that it can plug its line in.
     void (*unplugged_access)(void* context) = nullptr;
     void* context = nullptr;
 };
