@@ -27,7 +27,7 @@
 namespace {
 
 constexpr const char* ATTRIBUTE_NAME = "user.ruxslab.page";
-constexpr std::uint8_t FORMAT_VERSION = 1;
+constexpr std::uint8_t FORMAT_VERSION = 2;
 constexpr std::size_t MOST_RECORD_BYTES = 8192;
 constexpr std::size_t SCREEN_CELLS = SCREEN_COLUMNS * SCREEN_ROWS;
 constexpr std::size_t LONGEST_RUN = 128;
@@ -218,6 +218,7 @@ std::optional<PageRecord> current_page_record(int page_descriptor)
     PageRecord record;
     record.wall_chain = reader.number();
     record.wall_offset = static_cast<off_t>(reader.number());
+    record.wall_digest = reader.number();
     record.most_rows = reader.number();
     record.page_rows = reader.number();
     record.saved_cursor_known = reader.byte() != 0;
@@ -240,6 +241,7 @@ void record_page(int page_descriptor, const PageRecord& record)
     writer.number(modification_time(status));
     writer.number(record.wall_chain);
     writer.number(static_cast<std::uint64_t>(record.wall_offset));
+    writer.number(record.wall_digest);
     writer.number(record.most_rows);
     writer.number(record.page_rows);
     writer.byte(record.saved_cursor_known);

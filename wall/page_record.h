@@ -14,6 +14,7 @@
 struct PageRecord {
     std::uint64_t wall_chain = 0;    // the wall record's chain the page was read under
     off_t wall_offset = 0;           // the end of the wall's data the page shows
+    std::uint64_t wall_digest = 0;   // of the wall's last bytes before wall_offset
     std::size_t most_rows = 0;       // the page's window: the wall's last rows it holds at most
     std::size_t page_rows = 0;       // the rows it holds
     bool saved_cursor_known = false; // a reading from the wall's start knows where a restore goes

@@ -14,6 +14,10 @@
 //   appends since the page was made, under the same chain; without it, or
 //   with a page that is not the one its record describes (another title, an
 //   edit, another file), the page is rendered whole as always.
+// - The chain alone cannot tell a wall put back from a copy that kept its
+//   attribute and time (cp -a, rsync -X) and then grew by other lines: the
+//   record also keeps a digest of the wall's last bytes before its offset,
+//   and a wall whose bytes there differ has the page rendered whole.
 // - A page made from a reading that began near the wall's end does not know
 //   where the wall last saved the cursor: new bytes that may restore it
 //   have the page rendered whole.
@@ -33,6 +37,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <deque>
+#include <functional>
 #include <optional>
 #include <string>
 
@@ -52,6 +57,7 @@ constexpr char RESTORE_CURSOR = 'u';
 constexpr std::size_t COPY_BLOCK = 1 << 20;
 constexpr std::size_t SEARCH_BLOCK = 65536;
 constexpr std::size_t LONGEST_ROW_LINE = 4096;  // 80 cells, each a span of its own
+constexpr off_t DIGESTED_BYTES = 4096;
 
 // The bytes of the file from the offset, exactly length of them; nullopt
 // when it has fewer or cannot be read.
@@ -67,6 +73,17 @@ std::optional<std::string> read_exactly(int descriptor, off_t offset, std::size_
         done += static_cast<std::size_t>(count);
     }
     return bytes;
+}
+
+// The digest of the wall's last bytes before the offset; nullopt when they
+// cannot be read.
+std::optional<std::uint64_t> wall_digest(const OpenWall& wall, off_t offset)
+{
+    const off_t start = std::max<off_t>(0, offset - DIGESTED_BYTES);
+    const std::optional<std::string> bytes = read_exactly(wall.descriptor, start, static_cast<std::size_t>(offset - start));
+    if (!bytes)
+        return std::nullopt;
+    return std::hash<std::string_view>{}(*bytes);
 }
 
 // An open file, closed when the variable goes away.
@@ -255,7 +272,10 @@ bool renew_from_record(ToolOutput& output, const OpenWall& wall, std::string_vie
     const std::optional<PageRecord> record = current_page_record(page.descriptor);
     const std::optional<WallRecord> wall_record = current_wall_record(wall.descriptor);
     if (!record || !wall_record || record->most_rows != most_rows || record->wall_chain != wall_record->chain ||
-        record->wall_offset > wall_record->data_end)
+        record->wall_offset > wall_record->data_end || wall_digest(wall, record->wall_offset) != record->wall_digest)
+        return false;
+    const std::optional<std::uint64_t> digest = wall_digest(wall, wall_record->data_end);
+    if (!digest)
         return false;
     struct stat status {};
     if (fstat(page.descriptor, &status) != 0)
@@ -282,6 +302,7 @@ bool renew_from_record(ToolOutput& output, const OpenWall& wall, std::string_vie
     tool_output_write(output, html_page_end());
     next = *record;
     next.wall_offset = wall_record->data_end;
+    next.wall_digest = *digest;
     next.page_rows = *kept + rows->lines.size();
     next.reading = rows->state;
     return true;
@@ -295,8 +316,9 @@ void render_whole(ToolOutput& output, std::string_view ansi_wall, std::string_vi
     LastWallRows rows(ansi_wall, most_rows);
     const std::size_t page_rows = write_html_page(output, rows, title);
     const std::optional<WallRecord> wall_record = current_wall_record(rows.wall().descriptor);
-    if (wall_record && wall_record->data_end == rows.end())
-        next = PageRecord{wall_record->chain, rows.end(), most_rows, page_rows, rows.read_from_start(),
+    const std::optional<std::uint64_t> digest = wall_digest(rows.wall(), rows.end());
+    if (wall_record && wall_record->data_end == rows.end() && digest)
+        next = PageRecord{wall_record->chain, rows.end(), *digest, most_rows, page_rows, rows.read_from_start(),
                           rows.end_state()};
 }
 

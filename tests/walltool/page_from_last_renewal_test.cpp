@@ -8,6 +8,7 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -71,6 +72,37 @@ void touch_later(const std::string& path)
     ASSERT_EQ(stat(path.c_str(), &status), 0);
     const timespec times[2] = {status.st_atim, {status.st_mtim.tv_sec + 1, status.st_mtim.tv_nsec}};
     ASSERT_EQ(utimensat(AT_FDCWD, path.c_str(), times, 0), 0);
+}
+
+// A wall's bytes, record and modification time, as a copy that keeps
+// attributes (cp -a) holds them.
+struct WallCopy {
+    std::string bytes;
+    std::string record;
+    timespec modified{};
+};
+
+// Copies the wall with its record and time.
+WallCopy copy_wall(const std::string& wall)
+{
+    WallCopy copy{read_file(wall), std::string(256, '\0')};
+    const ssize_t length = getxattr(wall.c_str(), WALL_RECORD_ATTRIBUTE, copy.record.data(), copy.record.size());
+    copy.record.resize(length > 0 ? static_cast<std::size_t>(length) : 0);
+    struct stat status {};
+    EXPECT_EQ(stat(wall.c_str(), &status), 0);
+    copy.modified = status.st_mtim;
+    return copy;
+}
+
+// Puts the copy back over the wall in place, as cp -a does.
+void put_back(const std::string& wall, const WallCopy& copy)
+{
+    const int descriptor = open(wall.c_str(), O_WRONLY | O_TRUNC);
+    ASSERT_EQ(write(descriptor, copy.bytes.data(), copy.bytes.size()), static_cast<ssize_t>(copy.bytes.size()));
+    ASSERT_EQ(fsetxattr(descriptor, WALL_RECORD_ATTRIBUTE, copy.record.data(), copy.record.size(), 0), 0);
+    const timespec times[2] = {copy.modified, copy.modified};
+    ASSERT_EQ(futimens(descriptor, times), 0);
+    close(descriptor);
 }
 
 class PageFromLastRenewal : public ::testing::Test {
@@ -155,7 +187,8 @@ TEST_F(PageFromLastRenewal, AppendsGiveThePageRenderedWhole)
 
 struct ForeignChange {
     const char* name;
-    std::function<void(const std::string& wall, const std::string& page)> change;
+    // The wall and the page; the copy of the wall taken before the last append.
+    std::function<void(const std::string& wall, const std::string& page, const WallCopy& before)> change;
     std::string_view title = TITLE;
 };
 
@@ -163,48 +196,51 @@ TEST_F(PageFromLastRenewal, ForeignChangesHaveThePageRenderedWhole)
 {
     const std::vector<ForeignChange> changes = {
         {"wall edited in place",
-         [](const std::string& wall, const std::string&) {
+         [](const std::string& wall, const std::string&, const WallCopy&) {
              const int descriptor = open(wall.c_str(), O_WRONLY);
              ASSERT_EQ(pwrite(descriptor, "X", 1, 20), 1);
              close(descriptor);
              touch_later(wall);
          }},
         {"wall truncated",
-         [](const std::string& wall, const std::string&) { std::filesystem::resize_file(wall, 500); }},
+         [](const std::string& wall, const std::string&, const WallCopy&) { std::filesystem::resize_file(wall, 500); }},
         {"wall replaced by a new copy",
-         [](const std::string& wall, const std::string&) {
+         [](const std::string& wall, const std::string&, const WallCopy&) {
              write_file(wall + ".new", door_lines(0, 50));
              std::filesystem::rename(wall + ".new", wall);
          }},
-        {"page removed", [](const std::string&, const std::string& page) { std::filesystem::remove(page); }},
+        {"page removed", [](const std::string&, const std::string& page, const WallCopy&) { std::filesystem::remove(page); }},
         {"page replaced by a copy without its record",
-         [](const std::string&, const std::string& page) {
+         [](const std::string&, const std::string& page, const WallCopy&) {
              write_file(page + ".copy", read_file(page));
              std::filesystem::rename(page + ".copy", page);
          }},
         {"page edited in place, its size kept",
-         [](const std::string&, const std::string& page) {
+         [](const std::string&, const std::string& page, const WallCopy&) {
              const int descriptor = open(page.c_str(), O_WRONLY);
              ASSERT_EQ(pwrite(descriptor, "X", 1, 400), 1);
              close(descriptor);
              touch_later(page);
          }},
         {"page appended to",
-         [](const std::string&, const std::string& page) {
+         [](const std::string&, const std::string& page, const WallCopy&) {
              const int descriptor = open(page.c_str(), O_WRONLY | O_APPEND);
              ASSERT_EQ(write(descriptor, "<!-- -->\n", 9), 9);
              close(descriptor);
          }},
-        {"title changed", [](const std::string&, const std::string&) {}, "Board Two"},
+        {"wall put back from a copy kept with its record",
+         [](const std::string& wall, const std::string&, const WallCopy& before) { put_back(wall, before); }},
+        {"title changed", [](const std::string&, const std::string&, const WallCopy&) {}, "Board Two"},
     };
     constexpr std::size_t MOST_ROWS_HERE = 30;
     for (const ForeignChange& change : changes) {
         write_file(wall_, door_lines(0, 60));
         std::filesystem::remove(page_);
         ASSERT_EQ(renew_html_page(wall_, page_, TITLE, MOST_ROWS_HERE), WHOLE);
+        const WallCopy before = copy_wall(wall_);
         append_recorded(wall_, door_line(60));
         ASSERT_EQ(renew_html_page(wall_, page_, TITLE, MOST_ROWS_HERE), FROM_LAST) << change.name;
-        change.change(wall_, page_);
+        change.change(wall_, page_, before);
         append_recorded(wall_, door_line(61));
         expect_renewed(MOST_ROWS_HERE, WHOLE, change.name, change.title);
         append_recorded(wall_, door_line(62));
