@@ -135,7 +135,8 @@ std::uint8_t pic_read(std::uint16_t port)
 }
 
 // Mask writes and the non-specific end of interrupt (flattened, like the
-// line's setting below: a UART's driver ends an interrupt for every byte).
+// line's setting below: a UART's driver ends an interrupt for every byte);
+// only a change of the slave can move the cascade.
 [[gnu::flatten]] void pic_write(std::uint16_t port, std::uint8_t value)
 {
     Pic& pic = pic_at(port);
@@ -143,7 +144,8 @@ std::uint8_t pic_read(std::uint16_t port)
         pic.mask = value;
     else if (value == PIC_NON_SPECIFIC_EOI)
         end_of_interrupt(pic);
-    update_cascade();
+    if (&pic == &slave)
+        update_cascade();
     update_output();
 }
 
