@@ -205,7 +205,7 @@ public:
 
 private:
     void prepare(int fd, bool local_line);
-    void write_block();
+    void gather_at_block_end(std::uint8_t byte);
     void read_available();
     void take_in(const std::uint8_t* bytes, std::size_t count);
     void tell_listener();
@@ -326,18 +326,27 @@ void FdHostLine::send(std::uint8_t byte)
 {
     if (gone_ || hang_up_noted())
         return;
+    if (telnet_ || output_.size() + 1 >= std::min(OUTPUT_BLOCK_SIZE, output_.capacity())) {
+        gather_at_block_end(byte);
+        return;
+    }
+    // Known: the byte fits, so no growth of the buffer is built in here.
+    if (output_.size() == output_.capacity())
+        __builtin_unreachable();
+    output_.push_back(byte);
+}
+
+// The byte through telnet, or the one that fills the buffer or the block;
+// a full block goes out as far as the line takes it. Kept out of line, so
+// that the plain byte of the send above saves no registers.
+[[gnu::noinline]] void FdHostLine::gather_at_block_end(std::uint8_t byte)
+{
     if (telnet_)
         telnet_->send(byte);
     else
         output_.push_back(byte);
-    if (output_.size() >= OUTPUT_BLOCK_SIZE)
-        write_block();
-}
-
-// A full block goes out as far as the line takes it. Kept out of line: the
-// send above runs for every byte, this once a block.
-[[gnu::noinline]] void FdHostLine::write_block()
-{
+    if (output_.size() < OUTPUT_BLOCK_SIZE)
+        return;
     write_available();
     host_busy();
     if (output_.size() >= OUTPUT_HOLD_LIMIT)
