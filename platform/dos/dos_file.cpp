@@ -368,7 +368,7 @@ void text_read_line(TextFile& file, std::string& line, SourcePlace where)
 }
 
 // The next byte; Ctrl-Z at the end of the file.
-char text_read_char(TextFile& file, SourcePlace where)
+char text_read_char_checked(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     if (!fill_input(file, where))
@@ -377,7 +377,7 @@ char text_read_char(TextFile& file, SourcePlace where)
 }
 
 // True at the end of the data (or its Ctrl-Z).
-bool text_eof(TextFile& file, SourcePlace where)
+bool text_eof_checked(TextFile& file, SourcePlace where)
 {
     require_mode(file, TextFile::Mode::INPUT, FILE_NOT_OPEN_FOR_INPUT, where);
     return !fill_input(file, where);

@@ -90,8 +90,24 @@ std::string text_read_line(TextFile& file, SourcePlace where = SourcePlace::curr
 // The same into line, whose storage a reader of many lines keeps from one
 // line to the next.
 void text_read_line(TextFile& file, std::string& line, SourcePlace where = SourcePlace::current());
-char text_read_char(TextFile& file, SourcePlace where = SourcePlace::current());
-bool text_eof(TextFile& file, SourcePlace where = SourcePlace::current());
+// The next character and the end of the data, with the mode checked and the
+// next block read where the one read is used up.
+char text_read_char_checked(TextFile& file, SourcePlace where);
+bool text_eof_checked(TextFile& file, SourcePlace where);
+// The same; a file display asks both for every byte, so the common answer, a
+// byte still in the block read, is inline.
+inline char text_read_char(TextFile& file, SourcePlace where = SourcePlace::current())
+{
+    if (file.mode == TextFile::Mode::INPUT && file.position < file.input.size())
+        return file.input[file.position++];
+    return text_read_char_checked(file, where);
+}
+inline bool text_eof(TextFile& file, SourcePlace where = SourcePlace::current())
+{
+    if (file.mode == TextFile::Mode::INPUT && file.position < file.input.size())
+        return false;
+    return text_eof_checked(file, where);
+}
 void text_write(TextFile& file, std::string_view text, SourcePlace where = SourcePlace::current());
 void text_write_line(TextFile& file, std::string_view text = {},
                      SourcePlace where = SourcePlace::current());
