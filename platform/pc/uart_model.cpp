@@ -63,13 +63,6 @@ inline void recompute(UartModel& uart)
     pic_drive(uart.irq_driver, output);
 }
 
-// Before an access: a UART with no line lets its COM port plug one in.
-inline void before_access(UartModel& uart)
-{
-    if (uart.line == nullptr && uart.unplugged_access != nullptr) [[unlikely]]
-        uart.unplugged_access(uart.context);
-}
-
 // DLAB is set: offsets 0 and 1 are the divisor.
 bool divisor_latch(const UartModel& uart)
 {
@@ -286,6 +279,14 @@ void write_scratch(UartModel& uart, std::uint8_t value)
     uart.scratch = value;
 }
 
+// The first access to a UART without a line: its COM port plugs one in.
+// Out of line, so that the handlers below keep no registers of their own.
+[[gnu::noinline, gnu::cold]] void plug_in(UartModel& uart)
+{
+    if (uart.unplugged_access != nullptr)
+        uart.unplugged_access(uart.context);
+}
+
 // A read with the step every access has: the line plugged in first. A read
 // that changes the chip recomputes its interrupt state itself; most reads
 // change nothing. Both kinds of access are flattened: all they call but the
@@ -294,7 +295,8 @@ template <std::uint8_t (*READ)(UartModel&)>
 [[gnu::flatten]] std::uint8_t read_access(void* state, std::uint16_t)
 {
     UartModel& uart = *static_cast<UartModel*>(state);
-    before_access(uart);
+    if (uart.line == nullptr) [[unlikely]]
+        plug_in(uart);
     return READ(uart);
 }
 
@@ -304,7 +306,8 @@ template <void (*WRITE)(UartModel&, std::uint8_t)>
 [[gnu::flatten]] void write_access(void* state, std::uint16_t, std::uint8_t value)
 {
     UartModel& uart = *static_cast<UartModel*>(state);
-    before_access(uart);
+    if (uart.line == nullptr) [[unlikely]]
+        plug_in(uart);
     WRITE(uart, value);
     recompute(uart);
 }
