@@ -11,6 +11,10 @@
 //   for CTS in the one host wait, so the keyboard, the screen, the clock and
 //   the hang-up signals go on meanwhile. A pseudo-terminal, a pipe and a
 //   socket have no such counter: there the kernel's own buffer is the limit.
+// - Bytes gathered through the window (HostLine::gather) join the block at
+//   the next write, purge or send, in their order; the window covers only
+//   the room before the byte that fills the block, so blocks are written
+//   exactly as without it.
 // - Every block written is also a look at the caller's input (one read), so
 //   a key typed during a long display reaches the door within a block.
 // - Output that moves no byte for the stall limit (five minutes unless the
@@ -206,6 +210,8 @@ public:
 private:
     void prepare(int fd, bool local_line);
     void gather_at_block_end(std::uint8_t byte);
+    void take_window();
+    void reopen_window();
     void read_available();
     void take_in(const std::uint8_t* bytes, std::size_t count);
     void tell_listener();
@@ -239,6 +245,7 @@ private:
     Clock::time_point last_progress_ = Clock::now();
     std::vector<SavedDescriptor> saved_;
     std::vector<std::uint8_t> output_;
+    std::array<std::uint8_t, OUTPUT_BLOCK_SIZE> window_{};  // what gather stores without a call
     std::deque<std::uint8_t> input_;
     std::unique_ptr<TelnetProtocol> telnet_;
     int input_id_ = NO_ID;
@@ -270,6 +277,7 @@ FdHostLine::FdHostLine(int read_fd, int write_fd, bool owns_descriptors, bool lo
     output_.reserve(OUTPUT_BLOCK_SIZE);
     if (socket_ && socket_mode == SocketMode::TELNET)
         telnet_ = std::make_unique<TelnetProtocol>(output_, input_);
+    reopen_window();
     flusher_id_ = host_wait_add_flusher([this] { before_wait(); });
     watch_input();
 }
@@ -324,6 +332,8 @@ void FdHostLine::prepare(int fd, bool local_line)
 // line that has gone (or been hung up by a signal) drops it.
 void FdHostLine::send(std::uint8_t byte)
 {
+    if (window_filled_to() != window_.data())
+        take_window();
     if (gone_ || hang_up_noted())
         return;
     if (telnet_ || output_.size() + 1 >= std::min(OUTPUT_BLOCK_SIZE, output_.capacity())) {
@@ -353,10 +363,30 @@ void FdHostLine::send(std::uint8_t byte)
         write_out(stall_limit);
 }
 
+// The bytes gather put in the window join the gathered output, in their
+// place before any later byte; the window is closed until the next block.
+void FdHostLine::take_window()
+{
+    output_.insert(output_.end(), window_.data(), window_filled_to());
+    open_window(window_.data(), window_.data());
+}
+
+// The window over the room left in the block, so that the byte which fills
+// the block still comes through send; none for telnet or a line that has
+// gone. What the window held is dropped: it is taken or discarded first.
+void FdHostLine::reopen_window()
+{
+    std::size_t room = gone_ || telnet_ || output_.size() + 1 >= OUTPUT_BLOCK_SIZE
+                           ? 0
+                           : OUTPUT_BLOCK_SIZE - 1 - output_.size();
+    open_window(window_.data(), window_.data() + room);
+}
+
 // Discards what is gathered, and on a tty what the kernel still holds.
 void FdHostLine::purge_output()
 {
     output_.clear();
+    reopen_window();
     if (!socket_ && isatty(write_fd_) == 1)
         tcflush(write_fd_, TCOFLUSH);
     follow_room(false, false);
@@ -437,6 +467,7 @@ void FdHostLine::hang_up()
 {
     gone_ = true;
     output_.clear();
+    reopen_window();
     held_ = false;
     show_modem_lines();
     stop_watching_input();
@@ -447,6 +478,7 @@ void FdHostLine::hang_up()
 // answers whether everything has gone out.
 bool FdHostLine::write_available()
 {
+    take_window();
     std::size_t done = 0;
     bool line_full = false;
     bool queue_full = false;
@@ -465,6 +497,7 @@ bool FdHostLine::write_available()
     if (gone_)
         return true;
     output_.erase(output_.begin(), output_.begin() + static_cast<std::ptrdiff_t>(done));
+    reopen_window();
     if (done > 0 || output_.empty())
         last_progress_ = Clock::now();
     follow_room(line_full, queue_full);

@@ -19,7 +19,8 @@
 // The status reads (input waiting, carrier, CTS) are plain loads of one set
 // of bits that each line keeps current at every change it makes, because the
 // UART and the FOSSIL read them several times for every byte; the FOSSIL
-// takes all three in one read.
+// takes all three in one read. For the same reason a line may open a window
+// of its output buffer that gather fills without a call.
 #pragma once
 
 #include <cstdint>
@@ -36,6 +37,16 @@ public:
     // Gathers a byte for the other side; a full block is written as far as
     // the line takes it. Senders wait for clear_to_send between bytes.
     virtual void send(std::uint8_t byte) = 0;
+    // The same, but a byte for which the line has left room in its window
+    // is stored there without a call.
+    void gather(std::uint8_t byte)
+    {
+        if (window_next_ != window_end_ && !hang_up_noted()) {
+            *window_next_++ = byte;
+            return;
+        }
+        send(byte);
+    }
     // Writes out what is gathered, while the other side takes it.
     virtual void flush() = 0;
     // Discards what is gathered and not yet written.
@@ -74,6 +85,14 @@ protected:
     void show_carrier(bool on) { show(CARRIER, on); }
     void show_clear_to_send(bool on) { show(CLEAR_TO_SEND, on); }
     void follow_hang_up_signals() { hang_up_mask_ = static_cast<std::uint8_t>(~CARRIER); }
+    // The room gather fills without a call: [next, end) of the line's own
+    // buffer, empty unless the line opens it; and how far gather has got.
+    void open_window(std::uint8_t* next, std::uint8_t* end)
+    {
+        window_next_ = next;
+        window_end_ = end;
+    }
+    std::uint8_t* window_filled_to() const { return window_next_; }
 
 private:
     void show(StatusBit bit, bool on) { status_ = static_cast<std::uint8_t>(on ? status_ | bit : status_ & ~bit); }
@@ -81,6 +100,8 @@ private:
     std::function<void()> listener_;
     std::uint8_t status_ = CARRIER | CLEAR_TO_SEND;
     std::uint8_t hang_up_mask_ = 0xFF;  // what a noted hang-up signal leaves of the status
+    std::uint8_t* window_next_ = nullptr;
+    std::uint8_t* window_end_ = nullptr;
 };
 
 // What a socket line carries: telnet, or a clean 8-bit stream passed as it is.

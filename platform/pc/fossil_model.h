@@ -41,7 +41,7 @@ inline void fossil_model_transmit(HostLine& line, Registers& registers)
 {
     if (!line.clear_to_send())
         fossil_model_wait_for_room(line);
-    line.send(registers.al());
+    line.gather(registers.al());
     fossil_model_status(line, registers);
 }
 

@@ -102,6 +102,42 @@ TEST_F(SocketLineTest, BlocksLargerThanTheLineGoThroughWhole)
     EXPECT_EQ(received, text);
 }
 
+// Bytes through gather (the line's window) and through send, in runs of
+// every length across many blocks, reach the peer in the order given.
+TEST_F(SocketLineTest, GatheredAndSentBytesKeepTheirOrder)
+{
+    open_line();
+    std::string text;
+    std::string received;
+    for (std::size_t run = 1; text.size() < 40000; ++run) {
+        for (std::size_t i = 0; i < run % 1500; ++i) {
+            auto byte = static_cast<std::uint8_t>('a' + (text.size() + i * 7) % 26);
+            run % 2 == 0 ? line->gather(byte) : line->send(byte);
+            text.push_back(static_cast<char>(byte));
+        }
+        if (run % 10 == 0) {
+            host_flush();
+            received += read_peer(sockets[1], text.size() - received.size());
+        }
+    }
+    host_flush();
+    received += read_peer(sockets[1], text.size() - received.size());
+    EXPECT_EQ(received, text);
+}
+
+// A purge drops what was gathered through the window as well.
+TEST_F(SocketLineTest, PurgeDropsGatheredBytes)
+{
+    open_line();
+    for (char c : std::string("dropped"))
+        line->gather(static_cast<std::uint8_t>(c));
+    line->purge_output();
+    for (char c : std::string("kept"))
+        line->gather(static_cast<std::uint8_t>(c));
+    host_flush();
+    EXPECT_EQ(read_peer(sockets[1], 4), "kept");
+}
+
 TEST_F(SocketLineTest, CarrierIsLostWhenThePeerClosesAndOutputIsDropped)
 {
     open_line();
