@@ -1,6 +1,9 @@
 // The 8259 pair. The master's request output is kept as a flag, updated by
 // every operation that changes either controller, so that the processor's
-// test before each port access is one load. Each controller keeps its line levels so that it sees
+// test before each port access is one load; each controller keeps the set of
+// requests it would raise, which only the mask, the end of interrupt and the
+// acknowledge change, so that a UART's line moving several times for every
+// byte costs a test against it. Each controller keeps its line levels so that it sees
 // edges; the slave's output is itself a line into the master's IRQ 2 and goes
 // through the same edge rule. Commands other than the non-specific end of
 // interrupt (initialisation words, specific EOI, polls) are not needed by
@@ -12,20 +15,31 @@
 
 namespace {
 
-constexpr std::uint8_t NO_BITS = 0;
 constexpr int IRQ_LINE_COUNT = 2 * IRQS_PER_CONTROLLER;
 
 using pic_detail::line_drivers;
+using pic_detail::master;
+using pic_detail::Pic;
+using pic_detail::set_line;
 
-struct Pic {
-    std::uint8_t lines = 0;
-    std::uint8_t request = 0;
-    std::uint8_t in_service = 0;
-    std::uint8_t mask = 0;
-};
+// The requests a controller would raise: unmasked, and of a higher priority
+// (a lower number) than the highest in service, whose bit less one are the
+// bits below it (all of them when nothing is in service).
+constexpr void update_open(Pic& pic)
+{
+    auto above_service = static_cast<std::uint8_t>((pic.in_service & -pic.in_service) - 1);
+    pic.open = static_cast<std::uint8_t>(~pic.mask & above_service);
+}
 
-Pic master{.mask = BOOT_MASTER_MASK};
-Pic slave{.mask = BOOT_SLAVE_MASK};
+// A controller as the BIOS leaves it, with its mask.
+constexpr Pic boot_state(std::uint8_t mask)
+{
+    Pic pic{.mask = mask};
+    update_open(pic);
+    return pic;
+}
+
+constinit Pic slave = boot_state(BOOT_SLAVE_MASK);
 
 // The mask bit of an IRQ within its controller.
 std::uint8_t bit_of(int irq)
@@ -33,52 +47,24 @@ std::uint8_t bit_of(int irq)
     return static_cast<std::uint8_t>(1u << irq);
 }
 
-// The lowest-numbered (highest-priority) bit set, or -1.
-int highest_priority(std::uint8_t bits)
-{
-    return bits == NO_BITS ? -1 : std::countr_zero(bits);
-}
-
-// The request the controller would raise now, or -1: unmasked and above
-// everything in service.
+// The request the controller would raise now, or -1.
 int deliverable(const Pic& pic)
 {
-    int request = highest_priority(pic.request & ~pic.mask);
-    int serving = highest_priority(pic.in_service);
-    if (request < 0 || (serving >= 0 && request >= serving))
-        return -1;
-    return request;
-}
-
-// Latches a rising edge, drops a request whose line fell; answers whether
-// the level changed. (A request is only ever latched while its line is up.)
-bool set_line(Pic& pic, int irq, bool high)
-{
-    std::uint8_t bit = bit_of(irq);
-    if (((pic.lines & bit) != 0) == high)
-        return false;
-    if (high) {
-        pic.request |= bit;
-        pic.lines |= bit;
-    } else {
-        pic.request &= ~bit;
-        pic.lines &= ~bit;
-    }
-    return true;
+    std::uint8_t ready = pic.request & pic.open;
+    return ready == 0 ? -1 : std::countr_zero(ready);
 }
 
 // The slave's output follows its deliverable request.
 void update_cascade()
 {
-    set_line(master, PIC_CASCADE_IRQ, deliverable(slave) >= 0);
+    set_line(master, bit_of(PIC_CASCADE_IRQ), deliverable(slave) >= 0);
 }
 
 // Non-specific EOI: the highest priority in service ends.
 void end_of_interrupt(Pic& pic)
 {
-    int serving = highest_priority(pic.in_service);
-    if (serving >= 0)
-        pic.in_service &= ~bit_of(serving);
+    pic.in_service &= static_cast<std::uint8_t>(pic.in_service - 1);
+    update_open(pic);
 }
 
 // The controller behind a port.
@@ -100,6 +86,7 @@ bool pic_interrupt_output = false;
 namespace pic_detail {
 
 std::array<std::uint8_t, IRQ_LINE_COUNT> line_drivers{};
+constinit Pic master = boot_state(BOOT_MASTER_MASK);
 
 }  // namespace pic_detail
 
@@ -114,8 +101,8 @@ IrqDriver pic_driver(std::uint8_t irq, std::uint8_t bit)
 // Back to the BIOS's state: no requests, nothing in service, boot masks.
 void pic_reset()
 {
-    master = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_MASTER_MASK};
-    slave = {.lines = 0, .request = 0, .in_service = 0, .mask = BOOT_SLAVE_MASK};
+    master = boot_state(BOOT_MASTER_MASK);
+    slave = boot_state(BOOT_SLAVE_MASK);
     line_drivers = {};
     update_output();
 }
@@ -140,9 +127,10 @@ std::uint8_t pic_read(std::uint16_t port)
 [[gnu::flatten]] void pic_write(std::uint16_t port, std::uint8_t value)
 {
     Pic& pic = pic_at(port);
-    if (port == PIC_MASTER_MASK || port == PIC_SLAVE_MASK)
+    if (port == PIC_MASTER_MASK || port == PIC_SLAVE_MASK) {
         pic.mask = value;
-    else if (value == PIC_NON_SPECIFIC_EOI)
+        update_open(pic);
+    } else if (value == PIC_NON_SPECIFIC_EOI)
         end_of_interrupt(pic);
     if (&pic == &slave)
         update_cascade();
@@ -154,8 +142,8 @@ std::uint8_t pic_read(std::uint16_t port)
 {
     if (irq >= IRQ_LINE_COUNT)
         return;
-    bool changed = irq < IRQS_PER_CONTROLLER ? set_line(master, irq, high)
-                                             : set_line(slave, irq - IRQS_PER_CONTROLLER, high);
+    bool changed = irq < IRQS_PER_CONTROLLER ? set_line(master, bit_of(irq), high)
+                                             : set_line(slave, bit_of(irq - IRQS_PER_CONTROLLER), high);
     if (!changed)
         return;
     if (irq >= IRQS_PER_CONTROLLER)
@@ -172,6 +160,7 @@ std::optional<std::uint8_t> pic_acknowledge()
         return std::nullopt;
     master.request &= ~bit_of(irq);
     master.in_service |= bit_of(irq);
+    update_open(master);
     update_output();
     if (irq != PIC_CASCADE_IRQ)
         return static_cast<std::uint8_t>(MASTER_VECTOR_BASE + irq);
@@ -180,6 +169,7 @@ std::optional<std::uint8_t> pic_acknowledge()
         return static_cast<std::uint8_t>(MASTER_VECTOR_BASE + PIC_CASCADE_IRQ);
     slave.request &= ~bit_of(slave_irq);
     slave.in_service |= bit_of(slave_irq);
+    update_open(slave);
     // The cascade line follows the slave: no new request is pending there now.
     update_cascade();
     update_output();

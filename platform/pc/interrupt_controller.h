@@ -53,27 +53,61 @@ namespace pic_detail {
 // The driver bits that hold each line up.
 extern std::array<std::uint8_t, 2 * IRQS_PER_CONTROLLER> line_drivers;
 
-}  // namespace pic_detail
+// One controller. `open` is the set of requests it would raise now:
+// unmasked and above the highest priority in service; it changes only with
+// the mask, the end of interrupt and the acknowledge, so that a line's
+// change costs a test against it.
+struct Pic {
+    std::uint8_t lines = 0;
+    std::uint8_t request = 0;
+    std::uint8_t in_service = 0;
+    std::uint8_t mask = 0;
+    std::uint8_t open = 0;
+};
+extern Pic master;
 
-// An output rises or falls; the controller hears of it only when the line's
-// level changes. Inline, and called by the device itself, as a UART's output
-// changes several times for every byte.
-inline void pic_drive(IrqDriver driver, bool high)
+// Latches a rising edge, drops a request whose line fell (a request is only
+// ever latched while its line is up); answers whether the level changed.
+inline bool set_line(Pic& pic, std::uint8_t bit, bool high)
 {
-    std::uint8_t& raised = pic_detail::line_drivers[driver.irq];
-    std::uint8_t before = raised;
-    raised = high ? (before | driver.bit) : (before & ~driver.bit);
-    if ((before != 0) != (raised != 0))
-        pic_set_line(driver.irq, raised != 0);
+    if (((pic.lines & bit) != 0) == high)
+        return false;
+    pic.lines ^= bit;
+    pic.request = high ? (pic.request | bit) : (pic.request & ~bit);
+    return true;
 }
 
+}  // namespace pic_detail
+
 // A request waits that the processor would take now (the master's output,
-// kept by every operation above; read on every port access).
+// kept by every operation that changes either controller; read on every
+// port access).
 extern bool pic_interrupt_output;
 inline bool pic_request_pending()
 {
     return pic_interrupt_output;
 }
+
+// An output rises or falls; the controller hears of it only when the line's
+// level changes. Inline, and called by the device itself, as a UART's output
+// changes several times for every byte: a line of the master is a test
+// against its open requests, the slave's lines go through the cascade.
+inline void pic_drive(IrqDriver driver, bool high)
+{
+    using namespace pic_detail;
+    std::uint8_t& raised = line_drivers[driver.irq];
+    std::uint8_t before = raised;
+    raised = high ? (before | driver.bit) : (before & ~driver.bit);
+    if ((before != 0) == (raised != 0))
+        return;
+    if (driver.irq >= IRQS_PER_CONTROLLER) [[unlikely]] {
+        pic_set_line(driver.irq, raised != 0);
+        return;
+    }
+    if (set_line(master, static_cast<std::uint8_t>(1u << driver.irq), raised != 0))
+        pic_interrupt_output = (master.request & master.open) != 0;
+}
+
 // Takes the waiting request (marks it in service) and answers its vector.
 std::optional<std::uint8_t> pic_acknowledge();
 

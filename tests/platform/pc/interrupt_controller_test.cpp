@@ -82,6 +82,39 @@ TEST_F(InterruptControllerTest, SlaveIrqIsHeldByAMaskedCascade)
     EXPECT_EQ(pic_acknowledge(), 0x74);
 }
 
+// A device's output on a master line, driven as a UART drives it for every
+// byte, meets the same mask, edge and priority rules as the line itself, the
+// mask, the acknowledge and the end of interrupt changing what it may raise.
+TEST_F(InterruptControllerTest, DrivenMasterLineFollowsMaskEdgeAndPriority)
+{
+    const IrqDriver uart_on_4 = pic_driver(4, 0x01);
+    const IrqDriver other_on_4 = pic_driver(4, 0x02);
+    const IrqDriver uart_on_3 = pic_driver(3, 0x01);
+    pic_write(PIC_MASTER_MASK, 0x10);
+    pic_drive(uart_on_4, true);
+    EXPECT_FALSE(pic_request_pending());
+    pic_write(PIC_MASTER_MASK, 0x00);
+    ASSERT_EQ(pic_acknowledge(), 0x0C);
+    // In service: a new edge on the same line waits, a higher line is taken.
+    pic_drive(uart_on_4, false);
+    pic_drive(uart_on_4, true);
+    EXPECT_FALSE(pic_request_pending());
+    pic_drive(uart_on_3, true);
+    ASSERT_EQ(pic_acknowledge(), 0x0B);
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    EXPECT_FALSE(pic_request_pending());
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    ASSERT_EQ(pic_acknowledge(), 0x0C);
+    pic_write(PIC_MASTER_COMMAND, PIC_NON_SPECIFIC_EOI);
+    // Wired OR: the line stays up, with no new edge, while either drives it.
+    pic_drive(other_on_4, true);
+    pic_drive(uart_on_4, false);
+    EXPECT_FALSE(pic_request_pending());
+    pic_drive(other_on_4, false);
+    pic_drive(uart_on_4, true);
+    EXPECT_EQ(pic_acknowledge(), 0x0C);
+}
+
 TEST_F(InterruptControllerTest, MaskPortsReadBack)
 {
     pic_write(PIC_MASTER_MASK, 0xA5);
