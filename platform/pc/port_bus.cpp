@@ -1,6 +1,12 @@
 // The port bus: a table of 65536 slot numbers, one per port address, and a
 // short list of slots, one for each register of each device: an access calls
-// that register's own handlers, with no dispatch inside the device. Deliberate choices: port_in takes pending
+// that register's own handlers, with no dispatch inside the device. Deliberate choices: each device
+// register's slot is also copied to its address in a table of 65536 slots,
+// zero until a device attaches there (so it costs memory only where ports
+// are used), so that an access to a device is one load from the port number
+// before the call, as the UART's driver makes twelve for every byte; the
+// controllers, fixed at compile time, and the floating bus are answered by
+// the short list; port_in takes pending
 // interrupts before it reads and port_out after it writes, so the main line
 // always sees the state its handler has left; the check is one flag and one
 // controller test, so an access with nothing pending costs a table look-up
@@ -106,6 +112,7 @@ bool take_one_interrupt()
 namespace port_bus_detail {
 
 constinit Bus the_bus = make_bus();
+std::array<PortSlot, PORT_COUNT> device_at{};
 bool interrupt_flag = true;
 
 // Takes every request that is due; flattened, as a UART driver takes one
@@ -133,6 +140,7 @@ void port_bus_attach(std::uint16_t first, std::uint16_t count, PortDevice device
             return;
         the_bus.slots[slot] = {device.ports[offset], device.state, static_cast<std::uint16_t>(offset)};
         the_bus.slot_at[port] = slot;
+        port_bus_detail::device_at[port] = the_bus.slots[slot];
         port_of_slot[slot] = static_cast<std::uint16_t>(port);
     }
 }
@@ -143,8 +151,10 @@ void port_bus_detach(const void* state)
     for (std::size_t i = NO_DEVICE + 1; i < SLOT_COUNT; ++i) {
         if (the_bus.slots[i].state != state)
             continue;
-        if (the_bus.slot_at[port_of_slot[i]] == i)
+        if (the_bus.slot_at[port_of_slot[i]] == i) {
             the_bus.slot_at[port_of_slot[i]] = NO_DEVICE;
+            port_bus_detail::device_at[port_of_slot[i]] = {};
+        }
         the_bus.slots[i] = {};
     }
 }

@@ -62,6 +62,21 @@ struct Bus {
 };
 
 extern Bus the_bus;
+
+// A copy of each device register's slot at its address, so that an access
+// to a device loads its handlers straight from the port number; zero (no
+// state) where no device attached: the controllers and the floating bus,
+// which the table above answers for.
+extern std::array<PortSlot, PORT_COUNT> device_at;
+
+// The slot that answers at a port.
+[[gnu::always_inline]] inline const PortSlot& slot_for(std::uint16_t port)
+{
+    const PortSlot& device = device_at[port];
+    if (device.state == nullptr) [[unlikely]]
+        return the_bus.slots[the_bus.slot_at[port]];
+    return device;
+}
 extern bool interrupt_flag;
 
 // Takes the requests that are due; called when the flag and the 8259 say one is.
@@ -84,14 +99,14 @@ inline bool interrupt_due()
     using namespace port_bus_detail;
     if (interrupt_due())
         take_due_interrupts();
-    const PortSlot& slot = the_bus.slots[the_bus.slot_at[port]];
+    const PortSlot& slot = slot_for(port);
     return slot.handlers.read(slot.state, slot.offset);
 }
 
 [[gnu::always_inline]] inline void port_out(std::uint16_t port, std::uint8_t value)
 {
     using namespace port_bus_detail;
-    const PortSlot& slot = the_bus.slots[the_bus.slot_at[port]];
+    const PortSlot& slot = slot_for(port);
     slot.handlers.write(slot.state, slot.offset, value);
     if (interrupt_due())
         take_due_interrupts();
