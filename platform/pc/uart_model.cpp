@@ -130,7 +130,7 @@ void transmit(UartModel& uart, std::uint8_t byte)
 {
     uart.thr_empty_pending = false;
     if (uart.line != nullptr)
-        uart.line->send(byte);
+        uart.line->gather(byte);
     uart.line_status |= LSR_THR_EMPTY | LSR_TRANSMITTER_EMPTY;
     uart.thr_empty_pending = true;
 }
