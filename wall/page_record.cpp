@@ -17,18 +17,18 @@
 #include "wall/page_record.h"
 
 #include <sys/stat.h>
-#include <sys/xattr.h>
 
 #include <array>
 #include <span>
 #include <string>
 #include <string_view>
 
+#include "platform/dos/file_store.h"
+
 namespace {
 
 constexpr const char* ATTRIBUTE_NAME = "user.ruxslab.page";
 constexpr std::uint8_t FORMAT_VERSION = 2;
-constexpr std::size_t MOST_RECORD_BYTES = 8192;
 constexpr std::size_t SCREEN_CELLS = SCREEN_COLUMNS * SCREEN_ROWS;
 constexpr std::size_t LONGEST_RUN = 128;
 constexpr std::size_t SHORTEST_REPEAT = 3;
@@ -205,12 +205,12 @@ void read_reading(RecordReader& reader, ReadingState& reading)
 // The record, read and checked against the page's size and time.
 std::optional<PageRecord> current_page_record(int page_descriptor)
 {
-    std::string bytes(MOST_RECORD_BYTES, '\0');
-    const ssize_t length = fgetxattr(page_descriptor, ATTRIBUTE_NAME, bytes.data(), bytes.size());
+    std::string bytes;
     struct stat status {};
-    if (length <= 0 || fstat(page_descriptor, &status) != 0)
+    if (file_store_get_attribute(page_descriptor, ATTRIBUTE_NAME, bytes) != 0 ||
+        file_store_status(page_descriptor, status) != 0)
         return std::nullopt;
-    RecordReader reader(std::string_view(bytes.data(), static_cast<std::size_t>(length)));
+    RecordReader reader(bytes);
     if (reader.byte() != FORMAT_VERSION)
         return std::nullopt;
     const std::uint64_t page_size = reader.number();
@@ -233,7 +233,7 @@ std::optional<PageRecord> current_page_record(int page_descriptor)
 void record_page(int page_descriptor, const PageRecord& record)
 {
     struct stat status {};
-    if (fstat(page_descriptor, &status) != 0)
+    if (file_store_status(page_descriptor, status) != 0)
         return;
     RecordWriter writer;
     writer.byte(FORMAT_VERSION);
@@ -246,5 +246,5 @@ void record_page(int page_descriptor, const PageRecord& record)
     writer.number(record.page_rows);
     writer.byte(record.saved_cursor_known);
     write_reading(writer, record.reading);
-    fsetxattr(page_descriptor, ATTRIBUTE_NAME, writer.bytes().data(), writer.bytes().size(), 0);
+    file_store_set_attribute(page_descriptor, ATTRIBUTE_NAME, writer.bytes());
 }

@@ -42,7 +42,7 @@ constexpr mode_t DIRECTORY_PERMISSIONS = 0777;
 constexpr int MEMORY_DESCRIPTOR_BASE = 1 << 30;
 constexpr char SEPARATOR = '/';
 constexpr dev_t MEMORY_DEVICE = 0;
-constexpr std::size_t MOST_ATTRIBUTE_BYTES = 256;
+constexpr std::size_t USUAL_ATTRIBUTE_BYTES = 256;  // one call reads it; a longer one takes two more
 
 using MemoryFile = std::shared_ptr<std::string>;
 
@@ -494,8 +494,15 @@ int file_store_get_attribute(int descriptor, const char* name, std::string& valu
 {
     if (is_memory_descriptor(descriptor))
         return memory_without_attributes(descriptor);
-    value.resize(MOST_ATTRIBUTE_BYTES);
-    const ssize_t length = fgetxattr(descriptor, name, value.data(), value.size());
+    value.resize(USUAL_ATTRIBUTE_BYTES);
+    ssize_t length = fgetxattr(descriptor, name, value.data(), value.size());
+    if (length < 0 && errno == ERANGE) {
+        length = fgetxattr(descriptor, name, nullptr, 0);
+        if (length > 0) {
+            value.resize(static_cast<std::size_t>(length));
+            length = fgetxattr(descriptor, name, value.data(), value.size());
+        }
+    }
     if (length < 0)
         return -1;
     value.resize(static_cast<std::size_t>(length));

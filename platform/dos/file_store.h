@@ -40,7 +40,7 @@ int file_store_set_permissions(int descriptor, mode_t mode);
 // fchown(2): the open file's owner and group (-1 leaves one as it is).
 int file_store_set_owner(int descriptor, uid_t owner, gid_t group);
 // fgetxattr(2), fsetxattr(2) and fremovexattr(2): an extended attribute of
-// the open file; the memory store keeps none (ENOTSUP).
+// the open file, of any length; the memory store keeps none (ENOTSUP).
 int file_store_get_attribute(int descriptor, const char* name, std::string& value);
 int file_store_set_attribute(int descriptor, const char* name, std::string_view value);
 int file_store_remove_attribute(int descriptor, const char* name);
