@@ -274,7 +274,9 @@ bool renew_from_record(ToolOutput& output, const OpenWall& wall, std::string_vie
     if (!record || !wall_record || record->most_rows != most_rows || record->wall_chain != wall_record->chain ||
         record->wall_offset > wall_record->data_end || wall_digest(wall, record->wall_offset) != record->wall_digest)
         return false;
-    const std::optional<std::uint64_t> digest = wall_digest(wall, wall_record->data_end);
+    const std::optional<std::uint64_t> digest = record->wall_offset == wall_record->data_end
+                                                    ? std::optional(record->wall_digest)
+                                                    : wall_digest(wall, wall_record->data_end);
     if (!digest)
         return false;
     struct stat status {};
@@ -316,8 +318,10 @@ void render_whole(ToolOutput& output, std::string_view ansi_wall, std::string_vi
     LastWallRows rows(ansi_wall, most_rows);
     const std::size_t page_rows = write_html_page(output, rows, title);
     const std::optional<WallRecord> wall_record = current_wall_record(rows.wall().descriptor);
+    if (!wall_record || wall_record->data_end != rows.end())
+        return;
     const std::optional<std::uint64_t> digest = wall_digest(rows.wall(), rows.end());
-    if (wall_record && wall_record->data_end == rows.end() && digest)
+    if (digest)
         next = PageRecord{wall_record->chain, rows.end(), *digest, most_rows, page_rows, rows.read_from_start(),
                           rows.end_state()};
 }
