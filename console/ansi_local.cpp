@@ -39,11 +39,6 @@ constexpr std::array<std::uint8_t, 16> ANSI_TO_PC_COLOUR = {
 
 constexpr std::string_view FINAL_CHARACTERS = "ABCDHJKfkmsu\x0E";
 
-// Whether the character ends a sequence.
-bool is_final_character(char character)
-{
-    return FINAL_CHARACTERS.find(character) != std::string_view::npos;
-}
 
 // Whether the character is a decimal digit.
 bool is_digit(char character)
@@ -299,7 +294,7 @@ bool plain_text(char character)
         state.ansi_sequence.clear();
         return;
     }
-    if (is_final_character(character)) {
+    if (ansi_is_final_character(character)) {
         state.ansi_in_sequence = false;
         interpret_sequence(character);
         state.ansi_sequence.clear();
@@ -333,8 +328,8 @@ void ansi_local_text(std::string_view text)
     std::ranges::for_each(text, ansi_local_char);
 }
 
-// Whether the character is one of the final characters.
+// Whether the character ends a sequence.
 bool ansi_is_final_character(char character)
 {
-    return is_final_character(character);
+    return FINAL_CHARACTERS.find(character) != std::string_view::npos;
 }

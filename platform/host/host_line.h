@@ -23,6 +23,7 @@
 // of its output buffer that gather fills without a call.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -55,6 +56,8 @@ public:
     // The status bits together: input waiting, carrier and CTS as the reads
     // below answer them.
     enum StatusBit : std::uint8_t { INPUT_WAITING = 1, CARRIER = 2, CLEAR_TO_SEND = 4 };
+    // How many sets of them there are, for tables indexed by status().
+    static constexpr std::size_t STATUS_BIT_SETS = (INPUT_WAITING | CARRIER | CLEAR_TO_SEND) + 1;
     std::uint8_t status() const { return hang_up_noted() ? status_ & hang_up_mask_ : status_; }
 
     // Input already taken from the host; no system call.

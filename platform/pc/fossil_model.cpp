@@ -110,9 +110,9 @@ constexpr std::array<FossilFunction, FOSSIL_HIGHEST_FUNCTION + 1> FOSSIL_FUNCTIO
 }  // namespace
 
 // The status words by status bits, made once.
-const std::array<std::uint16_t, FOSSIL_STATUS_BIT_SETS> FOSSIL_STATUS_WORDS = [] {
-    std::array<std::uint16_t, FOSSIL_STATUS_BIT_SETS> words{};
-    for (int bits = 0; bits < FOSSIL_STATUS_BIT_SETS; ++bits)
+const std::array<std::uint16_t, HostLine::STATUS_BIT_SETS> FOSSIL_STATUS_WORDS = [] {
+    std::array<std::uint16_t, HostLine::STATUS_BIT_SETS> words{};
+    for (std::size_t bits = 0; bits < HostLine::STATUS_BIT_SETS; ++bits)
         words[bits] = status_word_of(static_cast<std::uint8_t>(bits));
     return words;
 }();

@@ -22,8 +22,7 @@ inline constexpr std::uint8_t FOSSIL_STATUS_FUNCTION = 0x03;
 inline constexpr std::uint16_t FOSSIL_TIMED_OUT = 0x8000;  // AH = 80h, as for a missing port
 
 // The status word of function 03h for each set of a host line's status bits.
-inline constexpr int FOSSIL_STATUS_BIT_SETS = 8;
-extern const std::array<std::uint16_t, FOSSIL_STATUS_BIT_SETS> FOSSIL_STATUS_WORDS;
+extern const std::array<std::uint16_t, HostLine::STATUS_BIT_SETS> FOSSIL_STATUS_WORDS;
 
 // Transmit's wait for room, while carrier holds.
 void fossil_model_wait_for_room(HostLine& line);

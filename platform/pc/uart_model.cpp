@@ -83,9 +83,8 @@ void fill_receiver(UartModel& uart)
 // DSR, with CTS and DCD as the line's status bits show them: one read of
 // the line's status for each read of MSR, which the driver makes several
 // times for every byte.
-constexpr std::size_t LINE_STATUS_COUNT = (HostLine::INPUT_WAITING | HostLine::CARRIER | HostLine::CLEAR_TO_SEND) + 1;
-constexpr std::array<std::uint8_t, LINE_STATUS_COUNT> MODEM_LINES_BY_STATUS = [] {
-    std::array<std::uint8_t, LINE_STATUS_COUNT> table{};
+constexpr std::array<std::uint8_t, HostLine::STATUS_BIT_SETS> MODEM_LINES_BY_STATUS = [] {
+    std::array<std::uint8_t, HostLine::STATUS_BIT_SETS> table{};
     for (std::size_t status = 0; status < table.size(); ++status)
         table[status] = static_cast<std::uint8_t>(MSR_DSR | ((status & HostLine::CLEAR_TO_SEND) ? MSR_CTS : 0) |
                                                   ((status & HostLine::CARRIER) ? MSR_DCD : 0));
